@@ -14,6 +14,7 @@
 #include "SDK/Gateway/VADODRequestDataSource.h"
 #include "net/HttpRequest.h"
 #include "support/LoopbackServer.h"
+#include "support/Sanitizers.h"
 #include "support/TcpServer.h"
 #include "support/TestEnvironment.h"
 
@@ -247,8 +248,9 @@ TEST_F(VADODRequestTest, AsyncEventsArriveInOrderAndBodyIsKept) {
 TEST_F(VADODRequestTest, ALargeReplyInManyChunksIsKeptInTimeLinearInItsSize) {
     // 32 MB of unknown length. Sent at once, the chunks join while they wait for the main
     // loop; paced, each reaches the wrapper on its own. Copying the whole body so far at each
-    // join or at each chunk ran past the request's ten-second timeout here; keeping it takes
-    // about a second of processor time in a debug build, the server's included.
+    // join or at each chunk took over ten seconds of processor time here; keeping it takes
+    // about a second in a debug build, the server's included. A sanitizer slows that several
+    // times over, so the bound is left out under one.
     struct Case {
         const char* name;
         size_t count;
@@ -260,6 +262,7 @@ TEST_F(VADODRequestTest, ALargeReplyInManyChunksIsKeptInTimeLinearInItsSize) {
         const std::vector<std::string> chunks(c.count, std::string(size / c.count, 'x'));
         server.route("GET", "/large", test::Reply{.chunks = chunks, .chunkGapSeconds = c.gap});
         wrapper = VADODRequest::create();
+        wrapper->timeOutSeconds = 60;
         recorder = std::make_shared<Recorder>();
         wire(source(server.url("/large")));
 
@@ -277,7 +280,9 @@ TEST_F(VADODRequestTest, ALargeReplyInManyChunksIsKeptInTimeLinearInItsSize) {
         EXPECT_EQ(wrapper->responseData()->size(), size);
         ASSERT_TRUE(wrapper->responseString());
         EXPECT_EQ(wrapper->responseString()->size(), size);
-        EXPECT_LT(used, 4.0);
+        if (!test::underSanitizer()) {
+            EXPECT_LT(used, 4.0);
+        }
     }
 }
 
