@@ -404,6 +404,11 @@ TEST_F(PersonalCenterTest, AnExpiredSessionOnTheFirstLoadLogsInAgainWithTheStore
             EXPECT_FALSE(page->needRefreshWhenReLogin());
             EXPECT_FALSE(page->headerView());
         } else {
+            // The server has the newer page's call; its reply ends the refresh it began.
+            ASSERT_TRUE(env.runUntil([&] {
+                return (page->lastRefreshFlag() & (PersonalCenterViewController::kRefreshSucceeded |
+                                                   PersonalCenterViewController::kRefreshFailed)) != 0;
+            })) << page->lastRefreshFlag();
             env.runUntilIdle();
             EXPECT_TRUE(sandbox.road().calls(kAutoLoginApi).empty());
             EXPECT_EQ(feedCalls(), 2u);
