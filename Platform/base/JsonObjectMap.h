@@ -18,12 +18,13 @@
 #include <iterator>
 #include <memory>
 #include <new>
-#include <random>
 #include <stdexcept>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "base/KeyedHash.h"
 
 namespace base {
 
@@ -147,16 +148,26 @@ public:
     iterator erase(iterator first, iterator last) {
         if (first == last)
             return first;
-        const auto removed = std::distance(first, last);
-        const auto offset = std::distance(begin(), first);
-        // Keys are const, so the later entries are rebuilt in place rather than assigned.
-        for (auto it = first; std::next(it, removed) != end(); ++it) {
+        const auto removed = static_cast<size_type>(std::distance(first, last));
+        const auto from = static_cast<size_type>(std::distance(begin(), first));
+        // Keys are const, so the later entries are rebuilt in place rather than assigned. Their
+        // keys are copied first, the only step that can throw, so a failure leaves the map as
+        // it was; rebuilding from the copies and the moved values cannot fail.
+        std::vector<Key> keys;
+        keys.reserve(size() - from - removed);
+        for (auto it = last; it != end(); ++it)
+            keys.push_back(it->first);
+        const bool indexHolds = unindex(from, removed);
+        auto it = first;
+        for (size_type k = 0; k < keys.size(); ++k, ++it) {
+            auto& source = *std::next(it, static_cast<difference_type>(removed));
             it->~value_type();
-            new (&*it) value_type{std::move(*std::next(it, removed))};
+            new (&*it) value_type{std::move(keys[k]), std::move(source.second)};
         }
-        Container::resize(size() - static_cast<size_type>(removed));
-        reindex();
-        return begin() + offset;
+        Container::resize(size() - removed);
+        if (!indexHolds || (!slots_.empty() && size() <= kIndexFrom))
+            reindex();
+        return begin() + static_cast<difference_type>(from);
     }
 
     void clear() noexcept {
@@ -183,14 +194,10 @@ private:
 
     const Container& entries() const { return *this; }
 
-    // The library's string hash, mixed with a seed drawn once a process, so that keys whose
-    // hashes share their low bits (which pick the slot) cannot be worked out beforehand and
-    // sent to make every key probe the same run of slots.
-    static std::size_t hashOf(std::string_view key) {
-        static const std::uint64_t seed = (std::uint64_t{std::random_device{}()} << 32) | std::random_device{}();
-        std::uint64_t h = (std::hash<std::string_view>{}(key) ^ seed) * 0x9E3779B97F4A7C15u;
-        return static_cast<std::size_t>(h ^ (h >> 29));
-    }
+    // A hash keyed with a secret of the process over the key's bytes: keys that share the
+    // library's string hash (which anyone can make) land apart, and no set of keys can be
+    // worked out beforehand to make every lookup probe the same run of slots.
+    static std::size_t hashOf(std::string_view key) noexcept { return static_cast<std::size_t>(keyedHash(key)); }
 
     // The position of `key`, or size() when it is absent.
     template <class K>
@@ -280,6 +287,47 @@ private:
             throw;
         }
         Container::swap(grown);
+    }
+
+    // Takes the `removed` entries from `from` out of the index and moves the positions of the
+    // entries after them forward by as much, before the entries themselves move: erasing the
+    // last entries costs only their own slots, and erasing earlier ones finds each later entry
+    // once more, no more than moving it costs. False when a later entry has no slot (a key
+    // repeated in a range the map was built from): the index must then be built afresh.
+    bool unindex(size_type from, size_type removed) noexcept {
+        if (slots_.empty())
+            return true;
+        const Container& all = entries();
+        const size_type mask = slots_.size() - 1;
+        for (size_type at = from; at < from + removed; ++at) {
+            // A key repeated in a range the map was built from has no slot of its own.
+            size_type slot = hashOf(std::string_view(all[at].first)) & mask;
+            while (slots_[slot] != kFree && slots_[slot] != at)
+                slot = (slot + 1) & mask;
+            if (slots_[slot] == kFree)
+                continue;
+            // Backward-shift deletion: later entries of the run move into the gap when their
+            // home slot does not lie between the gap and where they are.
+            slots_[slot] = kFree;
+            for (size_type next = (slot + 1) & mask; slots_[next] != kFree; next = (next + 1) & mask) {
+                const size_type home = hashOf(std::string_view(all[slots_[next]].first)) & mask;
+                const bool stays = slot <= next ? (slot < home && home <= next) : (slot < home || home <= next);
+                if (!stays) {
+                    slots_[slot] = slots_[next];
+                    slots_[next] = kFree;
+                    slot = next;
+                }
+            }
+        }
+        for (size_type at = from + removed; at < all.size(); ++at) {
+            size_type slot = hashOf(std::string_view(all[at].first)) & mask;
+            while (slots_[slot] != kFree && slots_[slot] != at)
+                slot = (slot + 1) & mask;
+            if (slots_[slot] == kFree)
+                return false;
+            slots_[slot] -= removed;
+        }
+        return true;
     }
 
     // Indexes the entry just appended.

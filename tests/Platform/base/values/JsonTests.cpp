@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <ostream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -104,6 +106,129 @@ TEST(Json, ManyKeyObjectsParseAndAnswerLookupsInLinearTime) {
             found += read.contains(key) && read[key] == value && read.find(key).key() == key;
         EXPECT_EQ(found, read.size());
     });
+}
+
+// Keys made to share the standard library's string hash, as anyone can make them for its
+// 64-bit hash: for an 8-byte block k, the block k' = (k·m ^ (2^63 | 2^16))·m⁻¹ mixes to k's
+// mixed value with only its top bit changed, which leaves the hash differing only there, and a
+// second such pair cancels it; so each of `bits` pairs of blocks doubles the keys of one hash.
+// Blocks are kept whole UTF-8 text without quotes or escapes, so the keys are plain JSON.
+std::vector<std::string> keysSharingTheLibraryHash(size_t bits) {
+    constexpr uint64_t kMul = 0xc6a4a7935bd1e995ull;
+    uint64_t inverse = kMul;
+    for (int turn = 0; turn < 6; ++turn)
+        inverse *= 2 - kMul * inverse;
+    const auto twinOf = [inverse](uint64_t block) { return ((block * kMul) ^ 0x8000000000010000ull) * inverse; };
+    const auto wholeText = [](uint64_t block) {
+        unsigned char b[8];
+        for (int at = 0; at < 8; ++at)
+            b[at] = static_cast<unsigned char>(block >> (8 * at));
+        for (int at = 0; at < 8;) {
+            const unsigned char c = b[at];
+            int more = 0;
+            if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\')
+                more = 0;
+            else if (c >= 0xc2 && c <= 0xdf)
+                more = 1;
+            else if ((c >= 0xe1 && c <= 0xec) || c == 0xee || c == 0xef)
+                more = 2;
+            else
+                return false;
+            if (at + more > 7)
+                return false;
+            for (int next = 1; next <= more; ++next)
+                if (b[at + next] < 0x80 || b[at + next] > 0xbf)
+                    return false;
+            at += more + 1;
+        }
+        return true;
+    };
+    const auto text = [](uint64_t block) { return std::string(reinterpret_cast<const char*>(&block), 8); };
+    std::mt19937_64 random(98);
+    const auto pairedBlocks = [&] {
+        for (;;) {
+            const uint64_t block = random();
+            if (wholeText(block) && wholeText(twinOf(block)))
+                return std::pair{text(block), text(twinOf(block))};
+        }
+    };
+    std::vector<std::pair<std::string, std::string>> choices;  // 16 bytes each way
+    for (size_t bit = 0; bit < bits; ++bit) {
+        const auto [x, xTwin] = pairedBlocks();
+        const auto [y, yTwin] = pairedBlocks();
+        choices.emplace_back(x + y, xTwin + yTwin);
+    }
+    std::vector<std::string> keys;
+    for (uint64_t pick = 0; pick < (uint64_t{1} << bits); ++pick) {
+        std::string key;
+        for (size_t bit = 0; bit < bits; ++bit)
+            key += (pick >> bit) & 1 ? choices[bit].second : choices[bit].first;
+        keys.push_back(std::move(key));
+    }
+    return keys;
+}
+
+// Keys that all share the library's string hash cost an object linear time to read and to
+// look through, as any other keys do: its own hash is keyed over the key's bytes (mixing a
+// seed into the library's hash kept such keys together under every seed, and 8,192 of them
+// held a thread for seconds).
+TEST(Json, KeysSharingTheLibraryHashParseInLinearTime) {
+    const std::vector<std::string> keys = keysSharingTheLibraryHash(14);
+    const size_t hash = std::hash<std::string_view>{}(keys.front());
+    for (const std::string& key : keys)
+        if (std::hash<std::string_view>{}(key) != hash)
+            GTEST_SKIP() << "this standard library hashes text otherwise than the keys were made for";
+    auto object = [&keys](size_t bytes) {
+        std::string text = "{";
+        for (size_t at = 0; at < keys.size() && text.size() < bytes; ++at)
+            text += (at ? ",\"" : "\"") + keys[at] + "\":" + std::to_string(at);
+        return text + "}";
+    };
+    ASSERT_GT(object(size_t(1) << 30).size(), 2u << 20);
+    test::expectLinearTime(object, [](const std::string& text) {
+        const std::optional<Json> parsed = parseJson(text);
+        ASSERT_TRUE(parsed && parsed->is_object());
+        size_t found = 0;
+        for (const auto& [key, value] : parsed->items())
+            found += parsed->find(key).value() == value;
+        EXPECT_EQ(found, parsed->size());
+    }, 256 * 1024);
+}
+
+// Erasing an object's keys from its end costs each key only its own slot, and erasing any key
+// leaves every other one found where it is (each erase built the whole index again).
+TEST(Json, ErasingKeysFromTheEndTakesLinearTime) {
+    auto object = [](size_t bytes) {
+        std::string text = "{";
+        for (size_t key = 0; text.size() < bytes; ++key)
+            text += (key ? ",\"" : "\"") + std::to_string(key * 7919) + "\":" + std::to_string(key);
+        return text + "}";
+    };
+    test::expectLinearTime(object, [](const std::string& text) {
+        std::optional<Json> parsed = parseJson(text);
+        ASSERT_TRUE(parsed && parsed->is_object());
+        const std::string first = parsed->begin().key();
+        while (parsed->size() > 1)
+            parsed->erase(std::prev(parsed->end()).key());
+        EXPECT_EQ(parsed->begin().key(), first);
+        EXPECT_TRUE(parsed->contains(first));
+    });
+
+    // A map built from entries that repeat a key finds the first; erased, the next is found.
+    std::vector<std::pair<const std::string, Json>> entries;
+    for (int key = 0; key < 100; ++key)
+        entries.emplace_back("k" + std::to_string(key % 60), key);
+    Json::object_t map(entries.begin(), entries.end());
+    EXPECT_EQ(map.at("k5"), 5);
+    map.erase(map.begin() + 5);
+    EXPECT_EQ(map.at("k5"), 65);
+    EXPECT_EQ(map.at("k59"), 59);
+    map.erase(map.begin(), map.begin() + 70);
+    EXPECT_EQ(map.size(), 29u);
+    EXPECT_EQ(map.begin()->first, "k11");
+    EXPECT_EQ(map.at("k11"), 71);
+    EXPECT_EQ(map.count("k10"), 0u);
+    EXPECT_EQ(map.count("k40"), 0u);
 }
 
 // Objects keep their entries in the order they came, small or large: a repeated key keeps its
