@@ -1,6 +1,8 @@
 #include "sandbox/CashierRoad.h"
 
 #include <algorithm>
+#include <set>
+#include <string_view>
 
 #include <httplib.h>
 
@@ -75,8 +77,9 @@ std::string settledMark(const std::string& status) {
 CashierRoad::OrderSummary CashierRoad::summaryOf(const std::string& order, const std::vector<std::string>& paidNow) const {
     OrderSummary summary;
     auto store = TradeStore::shared(base::appendPath(dataFolder_, "gateway"));
-    const auto due = [&paidNow](const std::string& payId, const std::string& status) {
-        return status == "WAIT_BUYER_PAY" || std::find(paidNow.begin(), paidNow.end(), payId) != paidNow.end();
+    const std::set<std::string_view> paidHere(paidNow.begin(), paidNow.end());
+    const auto due = [&paidHere](const std::string& payId, const std::string& status) {
+        return status == "WAIT_BUYER_PAY" || paidHere.contains(payId);
     };
     for (const auto& payId : tradeNumbersOf(order)) {
         const base::Json trade = store->orderOfPayment(payId);
@@ -147,16 +150,20 @@ std::vector<std::string> CashierRoad::tradeNumbersOf(const std::string& order) {
     const size_t end = order.find('"', start);
     if (end == std::string::npos)
         return ids;
-    std::string id;
-    for (size_t k = start; k <= end; ++k) {
-        if (k == end || order[k] == ',') {
-            // Each trade once: a number named twice is one trade, due and paid once.
-            if (!id.empty() && std::find(ids.begin(), ids.end(), id) == ids.end())
-                ids.push_back(id);
-            id.clear();
-        } else {
-            id += order[k];
+    // Each trade once: a number named twice is one trade, due and paid once. The numbers seen
+    // are kept ordered (no hash an order text could choose collisions for), and a text naming
+    // more trades than one payment merges names none: each is looked up in the stores.
+    std::set<std::string_view> seen;
+    const std::string_view list(order.data() + start, end - start);
+    for (size_t from = 0; from <= list.size();) {
+        const size_t comma = std::min(list.find(',', from), list.size());
+        const std::string_view id = list.substr(from, comma - from);
+        if (!id.empty() && seen.insert(id).second) {
+            if (ids.size() == kMaxTradesPerOrder)
+                return {};
+            ids.emplace_back(id);
         }
+        from = comma + 1;
     }
     return ids;
 }

@@ -74,8 +74,10 @@ public:
     // trade numbers only; the amounts and goods are the service's own record of them.
     std::string orderSummaryText(const std::string& order) const;
     // The pay ids an order text names (trade_no="a,b"), each once in the order first named;
-    // empty when it names none.
+    // empty when it names none, or more than kMaxTradesPerOrder (one payment merges at most
+    // that many trades; the text is refused as one that names no trade).
     static std::vector<std::string> tradeNumbersOf(const std::string& order);
+    static constexpr size_t kMaxTradesPerOrder = 100;
     void setConfig(const std::string& config);
     // The next gateway call gets this body (status 200) whatever it carries.
     void script(const std::string& body);

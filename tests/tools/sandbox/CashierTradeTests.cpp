@@ -30,6 +30,35 @@ TEST(CashierTradeTest, TradeNumbersAreReadOnlyFromTheirOwnField) {
     EXPECT_TRUE(CashierRoad::tradeNumbersOf("partner=\"1\"&subject=\"cup\"").empty());
     EXPECT_TRUE(CashierRoad::tradeNumbersOf("trade_no=\"7").empty());
     EXPECT_EQ(CashierRoad::tradeNumbersOf("out_trade_no=\"7\"&trade_no=\"9\""), std::vector<std::string>{"9"});
+
+    // As many trades as one payment merges, each once however often named; one more names none.
+    std::string most;
+    for (size_t k = 0; k < CashierRoad::kMaxTradesPerOrder; ++k)
+        most += (k ? "," : "") + std::to_string(1000 + k);
+    const std::string repeated = most + "," + most, tooMany = most + ",9999";
+    EXPECT_EQ(CashierRoad::tradeNumbersOf("trade_no=\"" + most + "\"").size(), CashierRoad::kMaxTradesPerOrder);
+    EXPECT_EQ(CashierRoad::tradeNumbersOf("trade_no=\"" + repeated + "\"").size(), CashierRoad::kMaxTradesPerOrder);
+    EXPECT_TRUE(CashierRoad::tradeNumbersOf("trade_no=\"" + tooMany + "\"").empty());
+}
+
+// An order text of tens of thousands of trade numbers, which anyone can have the gateway hand
+// out, names no trade: its pay page answers at once (each number was searched for among the
+// ones before it and then looked up in the stores, which held a thread for half a minute).
+TEST(CashierTradeTest, AnOrderOfCountlessTradesIsRefusedAtOnce) {
+    sandbox::MarketplaceSandbox server(
+        sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")});
+    ASSERT_TRUE(server.start()) << server.error();
+    std::string numbers;
+    for (int k = 0; k < 50000; ++k)
+        numbers += (k ? "," : "") + std::to_string(20000000 + k);
+    const std::string order = "biz_type=\"trade\"&trade_no=\"" + numbers + "\"";
+    auto* cashier = dynamic_cast<sandbox::CashierRoad*>(server.road("cashier"));
+    ASSERT_NE(cashier, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(cashier->orderSummaryText(order), "");
+    EXPECT_EQ(cashier->payForApp(order), std::nullopt);
+    // Milliseconds in a plain build; the quadratic search took tens of seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 // The payment app's cashier signs no success for an order text that names no trade.
