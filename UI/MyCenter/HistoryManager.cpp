@@ -37,6 +37,9 @@ struct State {
     // The visits not yet in the book, each with the file it goes to.
     std::deque<std::pair<std::string, HistoryModel>> visits;
     std::optional<Book> book;
+    // Books of other files whose changes could not be written when they were let go: each is
+    // tried again at every write, and taken up again when its file is used.
+    std::vector<Book> unwritten;
     bool writeTimed = false;  // a timed write is on its way
     uint64_t era = 0;         // moved on by clear(): a timed write of an earlier era does nothing
 };
@@ -85,11 +88,24 @@ bool write(Book& book) {
     return true;
 }
 
+// Writes the held book and lets it go; one whose file could not be written is kept, so its
+// changes are written later rather than lost. The caller holds the lock.
+void letGoOfBook(State& held) {
+    if (held.book && !write(*held.book)) held.unwritten.push_back(std::move(*held.book));
+    held.book.reset();
+}
+
 // The book of the file at `path`, read on first use. A book held for another file is written
 // first and let go, so the records of two folders never mix. The caller holds the lock.
 Book& bookAt(State& held, const std::string& path) {
     if (held.book && held.book->path == path) return *held.book;
-    if (held.book) write(*held.book);
+    letGoOfBook(held);
+    for (auto kept = held.unwritten.begin(); kept != held.unwritten.end(); ++kept)
+        if (kept->path == path) {  // newer than its file
+            held.book = std::move(*kept);
+            held.unwritten.erase(kept);
+            return *held.book;
+        }
     std::optional<base::Json> root = readRoot(path);
     const bool stored = root.has_value();
     held.book = Book{path, stored ? std::move(*root) : emptyRoot(), stored, false};
@@ -137,6 +153,7 @@ void takeQueuedVisits(State& held) {
 void writeAll(State& held) {
     takeQueuedVisits(held);
     if (held.book) write(*held.book);
+    std::erase_if(held.unwritten, [](Book& book) { return write(book); });
 }
 
 // The timed write: on the history's worker queue, kWriteDelay seconds from now.
@@ -205,7 +222,8 @@ bool HistoryManager::installHistories() {
     auto& held = history_manager::state();
     std::lock_guard guard(held.lock);
     history_manager::takeQueuedVisits(held);
-    if (held.book && held.book->path != path) history_manager::write(*held.book);
+    history_manager::letGoOfBook(held);
+    std::erase_if(held.unwritten, [&path](const history_manager::Book& book) { return book.path == path; });
     held.book = history_manager::Book{path, history_manager::emptyRoot(), false, true};
     return history_manager::write(*held.book);
 }
@@ -270,6 +288,7 @@ void HistoryManager::clear() {
     std::lock_guard guard(held.lock);
     held.visits.clear();
     held.book.reset();
+    std::erase_if(held.unwritten, [&path](const history_manager::Book& book) { return book.path == path; });
     held.writeTimed = false;
     ++held.era;
     std::error_code error;

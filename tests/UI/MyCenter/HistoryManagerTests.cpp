@@ -247,6 +247,34 @@ TEST(HistoryManagerTest, EachLibraryFolderKeepsItsOwnVisits) {
     EXPECT_EQ(namesOnDisk(secondFile), (std::vector<std::string>{"second"}));
 }
 
+// Visits of a folder whose file cannot be written when another folder's history is taken up
+// are kept, and written once the file can be (they were let go with the book).
+TEST(HistoryManagerTest, VisitsAFailedWriteLeftAreWrittenLater) {
+    test::TestEnvironment env;
+    const std::string firstRoot = base::Sandbox::root();
+    const std::string firstFile = HistoryManager::historyPath();
+    HistoryManager::addHistoryInBackground(visit(1, 1, "first a"));
+    ASSERT_EQ(HistoryManager::allHistories().size(), 1u);
+    ASSERT_TRUE(base::createDirectories(firstFile));  // a folder in the file's place: no write lands
+
+    base::Sandbox::setRoot(firstRoot + "/other");
+    resetZDProjectConfigurationForTesting();
+    const std::string secondFile = HistoryManager::historyPath();
+    HistoryManager::addHistoryInBackground(visit(2, 2, "second"));
+    EXPECT_EQ(names(HistoryManager::allHistories()), (std::vector<std::string>{"second"}));
+    env.fastForwardBy(HistoryManager::kWriteDelay);
+    EXPECT_EQ(namesOnDisk(secondFile), (std::vector<std::string>{"second"}));
+
+    ASSERT_TRUE(base::removeItem(firstFile));
+    HistoryManager::addHistoryInBackground(visit(2, 3, "second b"));
+    env.fastForwardBy(HistoryManager::kWriteDelay);
+    EXPECT_EQ(namesOnDisk(firstFile), (std::vector<std::string>{"first a"}));
+
+    base::Sandbox::setRoot(firstRoot);
+    resetZDProjectConfigurationForTesting();
+    EXPECT_EQ(names(HistoryManager::allHistories()), (std::vector<std::string>{"first a"}));
+}
+
 // On real threads the timed write runs on the history's worker while the main thread reads
 // the records, and quitting writes the visits that came after it at once: the workers then
 // end with nothing lost.
