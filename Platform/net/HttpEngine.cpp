@@ -258,6 +258,19 @@ void HttpEngine::serveReady() {
     // anyway, included: leaving what is ready to the network thread would wake the sleeping
     // main loop again and again meanwhile), then finds what that round left, often nothing.
     hold();
+    try {
+        serveHeld();
+    } catch (...) {
+        letGoAfterThrow();
+        throw;
+    }
+    // The main loop is woken after the curl lock is let go, so that a main thread starting the
+    // next request at once does not wait for this one; on the main thread the drain simply
+    // runs in the loop's next turn.
+    letGo();
+}
+
+void HttpEngine::serveHeld() {
     startLeft();
     epoll_event ready[32];
     const int count = epoll_wait(epoll_, ready, 32, 0);
@@ -287,10 +300,6 @@ void HttpEngine::serveReady() {
         if (still != watched_.end())
             arm(fd, still->second, /*inSet*/ true);
     }
-    // The main loop is woken after the curl lock is let go, so that a main thread starting the
-    // next request at once does not wait for this one; on the main thread the drain simply
-    // runs in the loop's next turn.
-    letGo();
 }
 
 // --- transfers -----------------------------------------------------------------------------------
@@ -354,19 +363,33 @@ void HttpEngine::hold() {
     curlHeld_ = true;
 }
 
+void HttpEngine::letGoAfterThrow() noexcept {
+    {
+        std::lock_guard guard(leftLock_);
+        curlHeld_ = false;  // the next thread to start a transfer starts those left too
+    }
+    underWay_.store(!active_.empty(), std::memory_order_relaxed);
+    curlLock_.unlock();
+}
+
 void HttpEngine::letGo() {
     uint64_t batch = 0;
-    for (;;) {
-        startLeft();
-        if (const uint64_t queued = queueBatch())
-            batch = queued;  // its drain delivers the batches before it too
-        // Only with nothing left does the lock count as free: a transfer left from here on is
-        // started by the thread that leaves it.
-        std::lock_guard guard(leftLock_);
-        if (left_.empty()) {
-            curlHeld_ = false;
-            break;
+    try {
+        for (;;) {
+            startLeft();
+            if (const uint64_t queued = queueBatch())
+                batch = queued;  // its drain delivers the batches before it too
+            // Only with nothing left does the lock count as free: a transfer left from here on
+            // is started by the thread that leaves it.
+            std::lock_guard guard(leftLock_);
+            if (left_.empty()) {
+                curlHeld_ = false;
+                break;
+            }
         }
+    } catch (...) {
+        letGoAfterThrow();
+        throw;
     }
     underWay_.store(!active_.empty(), std::memory_order_relaxed);
     curlLock_.unlock();

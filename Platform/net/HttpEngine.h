@@ -252,8 +252,12 @@ private:
     // Under the curl lock: starts the transfers other threads left (see start()).
     void startLeft();
     // Lets go of the curl lock the caller holds, after starting the transfers left (those left
-    // meanwhile too) and handing the batch over.
+    // meanwhile too) and handing the batch over; lets go of it too when that throws.
     void letGo();
+    // Lets go of the curl lock as a throw leaves it: the transfers left wait for the next start.
+    void letGoAfterThrow() noexcept;
+    // serveReady()'s work under the curl lock.
+    void serveHeld();
     // The curl lock, held for a scope and let go through letGo().
     class CurlHold {
     public:
