@@ -776,7 +776,7 @@ void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
                 const size_t limit = connection->loggedIn ? im::kMaxFrameLength : limits.loginFrameLimit;
                 const size_t stated = im::inflatedLength(in.plain);
                 std::optional<std::string> inflated;
-                if (stated <= limit && chargeBuffer(inflating, std::min(stated + 100, limit), limits.bufferBudget))
+                if (stated <= limit && chargeBuffer(inflating, stated, limits.bufferBudget))
                     inflated = im::inflateBody(in.plain, limit);
                 if (!inflated) {
                     // Answered, so that the client does not wait out its time for nothing.

@@ -115,7 +115,7 @@ size_t inflatedLength(std::string_view body) {
 std::optional<std::string> inflateBody(std::string_view body, size_t limit) {
     const size_t stated = inflatedLength(body);
     if (body.size() < 4 || stated > limit) return std::nullopt;
-    const size_t bound = std::min(stated + 100, limit);
+    const size_t bound = std::min(stated, limit);
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) return std::nullopt;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data() + 4));

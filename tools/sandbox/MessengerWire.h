@@ -37,9 +37,9 @@ std::string desEcb(bool encrypt, const std::string& key, const std::string& byte
 // The length a compressed body states it inflates to (0 for a body too short to state one).
 size_t inflatedLength(std::string_view body);
 // A compressed body (its stated length, then a zlib stream) inflated: nullopt when it does not
-// inflate, states more than `limit`, or inflates past its stated length + 100 (the slack a
-// one-shot inflation into a buffer of that size allows) or past `limit`. The output grows as
-// the stream inflates, so a small body that claims a large size costs what it really holds.
+// inflate, states more than `limit`, or inflates past its stated length (a client states the
+// length it compressed). The output grows as the stream inflates, so a small body that claims
+// a large size costs what it really holds.
 std::optional<std::string> inflateBody(std::string_view body, size_t limit = kMaxFrameLength);
 std::string deflateBody(const std::string& body);  // unchanged when it would not shrink
 

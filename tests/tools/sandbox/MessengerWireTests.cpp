@@ -42,6 +42,24 @@ TEST(MessengerWireTest, NestedRecordsAreReadUpToTheBound) {
     }
 }
 
+// A compressed body inflates to at most the length it states, as the server's contract says:
+// one byte more is refused, and so is a stated length past the limit.
+TEST(MessengerWireTest, ABodyInflatesToNoMoreThanItStates) {
+    const std::string plain(5000, 'x');
+    const std::string packed = sandbox::im::deflateBody(plain);
+    ASSERT_LT(packed.size(), plain.size());
+    // deflateBody's own length prefix is replaced: the zlib stream follows the first four bytes.
+    const std::string stream = packed.substr(4);
+    const auto body = [&stream](size_t length) {
+        return std::string{char(length >> 24), char(length >> 16), char(length >> 8), char(length)} + stream;
+    };
+    EXPECT_EQ(sandbox::im::inflateBody(body(5000)), plain);
+    EXPECT_EQ(sandbox::im::inflateBody(body(6000)), plain);  // less than stated is what it is
+    EXPECT_EQ(sandbox::im::inflateBody(body(4999)), std::nullopt);
+    EXPECT_EQ(sandbox::im::inflateBody(body(4900)), std::nullopt);
+    EXPECT_EQ(sandbox::im::inflateBody(body(5000), 4999), std::nullopt);
+}
+
 }  // namespace
 
 namespace {
