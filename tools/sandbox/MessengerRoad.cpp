@@ -2,7 +2,6 @@
 #include "sandbox/MessengerCloudHistory.h"
 
 #include <arpa/inet.h>
-#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -498,19 +497,6 @@ std::vector<int64_t> MessengerRoad::waitingIds(const std::string& nick) {
 
 bool MessengerRoad::startServer() {
     if (running_) return true;
-    // Blocks of 4 MiB and more (large frames' buffers and bodies) are mapped for themselves
-    // and unmapped when freed. Left to the heap's own threshold, which rises to the largest
-    // block freed so far, they came from the connection threads' arenas and stayed resident
-    // there after their lines had ended. (Smaller blocks stay in the heap, where they are
-    // used again without the cost of mapping fresh pages.) A fixed threshold also fixes the
-    // heap's trim threshold, which would stay at its 128 KiB start and hand the top of the heap
-    // back after every large picture: it is set to twice the mapping threshold, where the heap's
-    // own rule puts it.
-    static std::once_flag mapLargeBlocks;
-    std::call_once(mapLargeBlocks, [] {
-        ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
-        ::mallopt(M_TRIM_THRESHOLD, 8 << 20);
-    });
     int port = 0, allotPort = 0;
     listenFd_ = listenOnLoopback(port);
     allotFd_ = listenOnLoopback(allotPort);
@@ -662,23 +648,23 @@ bool MessengerRoad::chargeBuffer(size_t& held, size_t wanted, size_t budget) {
 namespace {
 
 // The length after the header that a frame's header states (the header must be in).
-size_t statedLength(const std::string& buffer) {
+size_t statedLength(const im::LineBytes& buffer) {
     return (size_t(uint8_t(buffer[12])) << 24) | (size_t(uint8_t(buffer[13])) << 16) |
            (size_t(uint8_t(buffer[14])) << 8) | size_t(uint8_t(buffer[15]));
 }
 
 // Gives `buffer` room for exactly `room` bytes, keeping what it holds (reserve may take up to
 // twice the room asked for, beyond what was charged).
-void growTo(std::string& buffer, size_t room) {
-    std::string bigger;
+void growTo(im::LineBytes& buffer, size_t room) {
+    im::LineBytes bigger;
     bigger.reserve(room);
     bigger.append(buffer);
     buffer.swap(bigger);
 }
 
-// What a buffer holds of the heap (a short string's room is inside it).
-size_t heapOf(const std::string& buffer) {
-    return buffer.capacity() > std::string().capacity() ? buffer.capacity() : 0;
+// What a buffer holds of memory (a short string's room is inside it).
+size_t heapOf(const im::LineBytes& buffer) {
+    return buffer.capacity() > im::LineBytes().capacity() ? buffer.capacity() : 0;
 }
 
 }  // namespace
@@ -687,7 +673,9 @@ void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
     using Clock = std::chrono::steady_clock;
     const Limits limits = this->limits();
     constexpr size_t kChunk = 65536;
-    std::string buffer;
+    // The line's unfinished frames, in room of the road's own: a large frame's room is
+    // unmapped once the line is done with it (im::MappedAllocator).
+    im::LineBytes buffer;
     size_t held = 0;  // what this line's buffer has counted in buffered_
     // Counts the buffer's room as it is now (after it shrank or grew within what was charged).
     auto settle = [&] {
@@ -728,7 +716,6 @@ void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
             settle();
         }
         buffer.append(chunk.data(), static_cast<size_t>(n));
-        bool large = false;  // a large frame was handled: its memory goes back
         for (;;) {
             // Before login nothing longer than a login needs is read.
             if (buffer.size() >= 24 && connection->nick.empty() && statedLength(buffer) > limits.loginFrameLimit) {
@@ -736,7 +723,9 @@ void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
                 break;
             }
             bool broken = false;
-            auto frame = im::takeFrame(buffer, broken);
+            size_t used = 0;
+            auto frame = im::readFrame(buffer, used, broken);
+            if (frame) buffer.erase(0, used);
             if (broken) {
                 noteCall("broken-frame", base::Json::object());
                 connection->close();
@@ -744,7 +733,6 @@ void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
             }
             if (!frame) break;  // an unfinished frame: its bytes come in later reads
             lastFrame = Clock::now();
-            large = large || frame->body.size() > kChunk;
             FrameIn in{std::move(*frame), {}};
             // Bodies are enciphered once a key was handed out, and only then.
             const bool keyed = !connection->key.empty();
@@ -785,7 +773,6 @@ void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
                     continue;
                 }
                 in.plain = std::move(*inflated);
-                large = large || in.plain.size() > kChunk;
             }
             if (!silent_)
                 handleGuarded(connection, in);
@@ -793,22 +780,18 @@ void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
                 ++unanswered_;
         }
         // Room not in use is given back: an empty buffer's all, a large frame's down to what
-        // the buffer still holds, the heap returning the freed pages to the system.
+        // the buffer still holds (room of a megabyte and more is unmapped at once).
         if (buffer.empty() && heapOf(buffer) > 0) {
-            large = large || heapOf(buffer) > 2 * kChunk;
-            std::string().swap(buffer);  // (moving an empty string in would keep the room)
+            im::LineBytes().swap(buffer);  // (moving an empty string in would keep the room)
             settle();
         } else if (buffer.capacity() > 2 * kChunk && buffer.size() <= kChunk) {
             buffer.shrink_to_fit();
             settle();
-            large = true;
         }
-        if (large) ::malloc_trim(0);
     }
     if (!closedFor.empty()) noteCall(closedFor, base::Json::object());
     connection->close();
-    const bool wasLarge = held > 2 * kChunk;
-    std::string().swap(buffer);
+    im::LineBytes().swap(buffer);
     settle();
     {
         std::lock_guard lock(mutex_);
@@ -818,7 +801,6 @@ void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
         connection->fdClosed = true;
         std::erase(connections_, connection);
     }
-    if (wasLarge) ::malloc_trim(0);
 }
 
 bool MessengerRoad::checkPassword(const std::string& nick, int pwType, const std::string& secret) {

@@ -71,7 +71,8 @@
 //   stays within bufferBudget overall (a line whose buffer would pass it is closed, noted
 //   "overBudget"; a body that would is refused), a line's buffer grows as the bytes of its
 //   frame come, not to the length the frame states, and a large frame's memory is given back
-//   to the system once it is handled or its line ends. At most kMaxConnections lines are
+//   to the system once it is handled or its line ends (the buffer maps room of 1 MiB and more
+//   itself, im::MappedAllocator; nothing process-wide is set). At most kMaxConnections lines are
 //   served at once: a new line beyond them takes the place of a line that never logged in.
 //   Tests may have it refuse or
 //   garble the version check, and send what a client must handle beyond chat: plug-in notices

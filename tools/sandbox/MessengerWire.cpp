@@ -1,9 +1,11 @@
 #include "sandbox/MessengerWire.h"
 
+#include <sys/mman.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "base/Cipher.h"
 
@@ -16,7 +18,7 @@ void putNumber(std::string& out, uint64_t value, size_t width) {
         out += static_cast<char>((value >> (8 * (width - 1 - i))) & 0xFF);
 }
 
-uint64_t getNumber(const std::string& in, size_t at, size_t width) {
+uint64_t getNumber(std::string_view in, size_t at, size_t width) {
     uint64_t value = 0;
     for (size_t i = 0; i < width; ++i) value = (value << 8) | uint8_t(in[at + i]);
     return value;
@@ -49,7 +51,15 @@ std::string writeFrame(const Frame& frame) {
 }
 
 std::optional<Frame> takeFrame(std::string& buffer, bool& broken) {
+    size_t used = 0;
+    auto frame = readFrame(buffer, used, broken);
+    if (frame) buffer.erase(0, used);
+    return frame;
+}
+
+std::optional<Frame> readFrame(std::string_view buffer, size_t& used, bool& broken) {
     broken = false;
+    used = 0;
     if (buffer.size() < 24) return std::nullopt;
     uint8_t check = 0;
     for (size_t i = 0; i < 24; ++i) check ^= uint8_t(buffer[i]);
@@ -78,8 +88,22 @@ std::optional<Frame> takeFrame(std::string& buffer, bool& broken) {
         bodyAt = 28 + idLength;
     }
     frame.body = buffer.substr(bodyAt, 24 + length - bodyAt);
-    buffer.erase(0, 24 + length);
+    used = 24 + length;
     return frame;
+}
+
+void* allocateRoom(size_t bytes) {
+    if (bytes < kMappedFrom) return ::operator new(bytes);
+    void* at = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at == MAP_FAILED) throw std::bad_alloc();
+    return at;
+}
+
+void releaseRoom(void* at, size_t bytes) noexcept {
+    if (bytes < kMappedFrom)
+        ::operator delete(at);
+    else
+        ::munmap(at, bytes);
 }
 
 uint16_t byteSum(const std::string& bytes) {

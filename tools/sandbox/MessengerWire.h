@@ -31,6 +31,29 @@ std::string writeFrame(const Frame& frame);
 // One frame off the front of `buffer`: a frame (removed from the buffer), nothing yet, or a
 // broken stream (`broken` set).
 std::optional<Frame> takeFrame(std::string& buffer, bool& broken);
+// The frame at the start of `bytes`, as takeFrame reads it, with `used` set to its length (the
+// caller takes those bytes off its buffer); nullopt while the frame is unfinished or broken.
+std::optional<Frame> readFrame(std::string_view bytes, size_t& used, bool& broken);
+
+// Room of the server's own for a line's bytes: blocks of kMappedFrom bytes and more are mapped
+// for themselves and unmapped when let go, so a large frame's room goes back to the system as
+// soon as the line is done with it, whatever the process's heap keeps; smaller blocks come
+// from the heap. Nothing process-wide changes.
+inline constexpr size_t kMappedFrom = size_t(1) << 20;
+void* allocateRoom(size_t bytes);
+void releaseRoom(void* at, size_t bytes) noexcept;
+template <class T>
+struct MappedAllocator {
+    using value_type = T;
+    MappedAllocator() = default;
+    template <class U>
+    MappedAllocator(const MappedAllocator<U>&) noexcept {}
+    T* allocate(size_t count) { return static_cast<T*>(allocateRoom(count * sizeof(T))); }
+    void deallocate(T* at, size_t count) noexcept { releaseRoom(at, count * sizeof(T)); }
+    template <class U>
+    bool operator==(const MappedAllocator<U>&) const noexcept { return true; }
+};
+using LineBytes = std::basic_string<char, std::char_traits<char>, MappedAllocator<char>>;
 
 uint16_t byteSum(const std::string& bytes);
 std::string desEcb(bool encrypt, const std::string& key, const std::string& bytes);

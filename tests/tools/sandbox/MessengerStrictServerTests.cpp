@@ -8,11 +8,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -32,6 +34,7 @@
 #include "sandbox/MessengerWire.h"
 #include "MessengerRawClient.h"
 #include "support/MemoryWatch.h"
+#include "support/Sanitizers.h"
 #include "support/TcpServer.h"
 #include "support/TestEnvironment.h"
 
@@ -573,6 +576,27 @@ TEST_F(MessengerLimitsTest, LinesThatDropLargeFramesLeaveNoMemoryBehind) {
     for (int i = 0; i < kRounds; ++i) ASSERT_TRUE(round(large)) << "round " << i << ", " << road_->bufferedBytes();
     // A few megabytes move; one buffer kept per line would be 48 MiB, one per round far more.
     EXPECT_LT(test::heldKiB() - before, 24 * 1024);
+
+    // The server gives its room back by itself and changes nothing of the process's heap: a
+    // large block the app allocates, fills and frees again and again is the heap's to keep,
+    // not mapped afresh each time (a mapping threshold set for the whole process made every
+    // round fault in each of its pages anew). A sanitizer's allocator keeps its own rules.
+    if (!test::underSanitizer()) {
+        const auto faults = [] {
+            rusage usage{};
+            ::getrusage(RUSAGE_THREAD, &usage);
+            return usage.ru_minflt;
+        };
+        constexpr size_t kBlock = 11u << 20;
+        constexpr long kBlockRounds = 40;
+        const long faultsBefore = faults();
+        for (long i = 0; i < kBlockRounds; ++i) {
+            std::unique_ptr<char[]> block(new char[kBlock]);
+            std::memset(block.get(), static_cast<int>(i), kBlock);
+            asm volatile("" : : "r"(block.get()) : "memory");
+        }
+        EXPECT_LT(faults() - faultsBefore, kBlockRounds * long(kBlock / 4096) / 4);
+    }
 }
 
 // A client that holds more lines than the server serves, re-opening each one the server
