@@ -549,7 +549,8 @@ void MessengerRoad::acceptLoop() {
             if (fd >= 0) {
                 auto line = std::make_shared<Connection>();
                 line->fd = fd;
-                std::lock_guard lock(mutex_);
+                std::unique_lock lock(mutex_);
+                waitForEndingLocked(lock);
                 if (!startWorkerLocked(line, [this, line] { serveAllot(line); })) ::close(fd);
             }
         }
@@ -558,7 +559,8 @@ void MessengerRoad::acceptLoop() {
         if (fd < 0) continue;
         auto connection = std::make_shared<Connection>();
         connection->fd = fd;
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        waitForEndingLocked(lock);
         if (!startWorkerLocked(connection, [this, connection] { serve(connection); })) {
             ::close(fd);
             continue;
@@ -572,8 +574,7 @@ size_t MessengerRoad::connectionThreads() {
     return workers_.size();
 }
 
-bool MessengerRoad::startWorkerLocked(std::shared_ptr<Connection> line, std::function<void()> work) {
-    // Connections that ended give their threads back first.
+void MessengerRoad::reapEndedLocked() {
     for (auto it = workers_.begin(); it != workers_.end();) {
         if (it->done->load()) {
             it->thread.join();
@@ -582,6 +583,18 @@ bool MessengerRoad::startWorkerLocked(std::shared_ptr<Connection> line, std::fun
             ++it;
         }
     }
+}
+
+void MessengerRoad::waitForEndingLocked(std::unique_lock<std::mutex>& lock) {
+    workerEnded_.wait_for(lock, std::chrono::seconds(1), [this] {
+        reapEndedLocked();
+        return workers_.size() < kMaxConnections + kMaxEnding || !running_;
+    });
+}
+
+bool MessengerRoad::startWorkerLocked(std::shared_ptr<Connection> line, std::function<void()> work) {
+    // Connections that ended give their threads back first.
+    reapEndedLocked();
     if (!makeRoomLocked()) return false;
     auto done = std::make_shared<std::atomic<bool>>(false);
     try {
@@ -595,7 +608,13 @@ bool MessengerRoad::startWorkerLocked(std::shared_ptr<Connection> line, std::fun
                                 } catch (...) {
                                     noteCall("connectionFailed", std::map<std::string, std::string>{{"what", "unknown"}});
                                 }
-                                done->store(true);
+                                {
+                                    // Marked done under the lock, so a waiter for room either sees
+                                    // it or is woken; joined under the lock, it needs the lock no more.
+                                    std::lock_guard ended(mutex_);
+                                    done->store(true);
+                                }
+                                workerEnded_.notify_all();
                             }),
                             done, std::move(line)});
     } catch (const std::system_error&) {

@@ -86,6 +86,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <list>
@@ -318,6 +319,15 @@ private:
     static constexpr size_t kMaxConnections = 256;
     // Threads of lines cut to make room that may still be ending, beyond kMaxConnections.
     static constexpr size_t kMaxEnding = 64;
+    // Notified (with mutex_ taken and let go first) as each worker's thread ends.
+    std::condition_variable workerEnded_;
+    // Joins the threads of lines that have ended. Holds mutex_.
+    void reapEndedLocked();
+    // While as many lines as may be ending are still ending, waits (at most a second, letting
+    // go of mutex_ meanwhile) for one of their threads to end: a new line then gets its place
+    // instead of being closed at once, which under a client re-opening lines as fast as they
+    // were cut closed a login's line now and then.
+    void waitForEndingLocked(std::unique_lock<std::mutex>& lock);
     // Starts `work` serving `line` on a thread of its own; false (nothing started) when there
     // is no room or the system gives no thread. Holds mutex_.
     bool startWorkerLocked(std::shared_ptr<Connection> line, std::function<void()> work);

@@ -653,6 +653,8 @@ TEST_F(MessengerLimitsTest, LinesThatNeverLogInGiveWayToLogins) {
         loggedIn += logIn(client);
     }
     EXPECT_EQ(loggedIn, 25) << tries << " tries";
+    // Each on its first line: a line is never closed for threads of cut lines still ending.
+    EXPECT_EQ(tries, 25);
     EXPECT_GT(reopened.load(), 0u) << "the holder's lines gave way";
     EXPECT_TRUE(road_->isOnline("keeper"));
     ASSERT_TRUE(keeper.send(0x01000001, ""));
