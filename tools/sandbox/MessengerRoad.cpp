@@ -284,7 +284,9 @@ struct MessengerRoad::Stored {
 MessengerRoad::MessengerRoad(const std::string& dataFolder)
     : folder_(base::appendPath(dataFolder, "messenger")),
       cloud_(std::make_shared<MessengerCloudHistory>(folder_)),
-      loginTokens_(base::appendPath(folder_, "login-tokens.json"), kLoginTokensPerAccount) {
+      loginTokens_(base::appendPath(folder_, "login-tokens.json"), kLoginTokensPerAccount),
+      sellerMemory_(base::appendPath(folder_, "seller-memory.json")),
+      messageNumbers_(base::appendPath(folder_, "message-ids.json")) {
     cloud_->setPasswordOf([this](const std::string& nick) { return passwordOf(nick); });
 }
 
@@ -293,9 +295,12 @@ MessengerRoad::~MessengerRoad() { stopped(); }
 bool MessengerRoad::prepare() {
     cloud_->load();
     {
-        // The tokens handed out before the server last stopped still log in.
+        // The tokens handed out before the server last stopped still log in; ids go on past
+        // those handed out then, and sellers remember their conversations.
         std::lock_guard lock(mutex_);
         loginTokens_.load();
+        messageNumbers_.load();
+        sellerMemory_.load();
     }
     const std::string path = base::appendPath(folder_, "sellers.json");
     auto document = readJsonFile(path);
@@ -1390,7 +1395,7 @@ void MessengerRoad::waitOffline(const std::string& to, uint8_t entryType, const 
     stored->body = data;
     stored->entryType = entryType;
     std::lock_guard lock(mutex_);
-    stored->id = 2'000'000'000 + nextMessageId_++;
+    stored->id = 2'000'000'000 + messageNumbers_.next();
     stored->mark = lastMark_ = std::max<int64_t>(int64_t(stored->time) * 1000, lastMark_ + 1);
     waiting_[to].push_back(stored);
 }
@@ -1460,7 +1465,7 @@ void MessengerRoad::sellerDelivers(const std::string& seller, const std::string&
     int64_t id;
     {
         std::lock_guard lock(mutex_);
-        id = 1'000'000'000 + nextMessageId_++;
+        id = 1'000'000'000 + messageNumbers_.next();
     }
     deliver(shopper, Stored{id, seller, static_cast<uint32_t>(base::Clock::now()), 0, body});
 }
@@ -1468,8 +1473,9 @@ void MessengerRoad::sellerDelivers(const std::string& seller, const std::string&
 void MessengerRoad::greetOncePerDay(const std::string& seller, const std::string& shopper) {
     {
         std::lock_guard lock(mutex_);
-        if (!greeted_.insert(seller + "|" + shopper + "|" + today()).second) return;
+        if (!sellerMemory_.greets(seller, shopper, today())) return;
     }
+    noteCall("sellerGreets", std::map<std::string, std::string>{{"from", seller}, {"to", shopper}});
     // The seller greets by the name the shopper knows it by everywhere: its nick.
     const CatalogueShop* shop = Catalogue::shared().shopByNick(seller);
     sellerDelivers(seller, shopper, textBody("您好，欢迎光临" + (shop ? shop->nick : seller) + "！有什么可以帮您的吗？"));
@@ -1524,13 +1530,12 @@ void MessengerRoad::sellerAnswers(const std::string& seller, const std::string& 
             at = end == at ? at + 1 : end;
         }
     }
-    const std::string conversation = seller + "|" + shopper;
     {
         std::lock_guard lock(mutex_);
         if (item)
-            lastItem_[conversation] = item->id;
-        else if (auto last = lastItem_.find(conversation); last != lastItem_.end())
-            item = catalogue.item(last->second);
+            sellerMemory_.nameItem(seller, shopper, item->id);
+        else if (auto last = sellerMemory_.item(seller, shopper))
+            item = ofShop(*last);
     }
     // Nothing in the conversation says which item is meant: the seller asks, as a shop's staff
     // would, rather than guess.

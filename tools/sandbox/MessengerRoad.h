@@ -27,7 +27,12 @@
 //   nothing; a link to one of its item pages asks the price) with the price and the stock the
 //   item's page shows that shopper (the city of the shopper's default address, logged in),
 //   about the item the conversation last named by its link or its
-//   id; when none was named it asks which item is meant; a voice message (an item of
+//   id; when none was named it asks which item is meant. What a seller remembers of a
+//   conversation (the day it last greeted the shopper, the item last named) is kept with it
+//   (SellerMemory.h, <data>/messenger/seller-memory.json), so the servers started afresh
+//   neither greet again that day nor forget the item; the ids the server hands out are unique
+//   for the life of the data folder (KeptCounter.h, <data>/messenger/message-ids.json). A seller
+//   answers a voice message (an item of
 //   type 2 naming its file on the messenger's file service) with a two-second voice message of
 //   its own, an AMR-NB file kept beside the shopper's. Notes sellers left before the start (<data>/messenger/seller-notes.json, a list of
 //   {"seller", "to", "text"}) wait for their shoppers as messages, once: the file goes when read.
@@ -99,8 +104,10 @@
 #include <thread>
 #include <vector>
 
+#include "sandbox/KeptCounter.h"
 #include "sandbox/KeptTokens.h"
 #include "sandbox/Road.h"
+#include "sandbox/SellerMemory.h"
 
 namespace sandbox {
 
@@ -256,8 +263,8 @@ private:
     // A seller's message of `body` (a message body's items) to a shopper: a new message id,
     // delivered at once or kept waiting.
     void sellerDelivers(const std::string& seller, const std::string& shopper, const std::string& body);
-    // The seller's greeting, when it is the shopper's first chat with the seller this day;
-    // nothing otherwise. Answers come after it.
+    // The seller's greeting, when it is the shopper's first chat with the seller this day (as
+    // the seller remembers across restarts); nothing otherwise. Answers come after it.
     void greetOncePerDay(const std::string& seller, const std::string& shopper);
     void pushWaiting(const std::shared_ptr<Connection>& connection);
     void queueSellerNotes();
@@ -284,7 +291,9 @@ private:
     std::map<std::string, std::shared_ptr<Connection>> online_;
     std::map<std::string, std::vector<std::shared_ptr<Stored>>> waiting_;
     int64_t lastMark_ = 0;  // the newest waiting message's page time
-    std::set<std::string> greeted_;
+    // What each seller remembers of its conversations (the day it last greeted the shopper, the
+    // item last named), kept in seller-memory.json across restarts. Under mutex_.
+    SellerMemory sellerMemory_;
     struct Social;  // contact lists, requests and places (MessengerRoadContacts.cpp)
     std::shared_ptr<Social> social_;
     Social& socialLocked();  // made on first use; mutex_ held
@@ -304,8 +313,7 @@ private:
     std::map<std::string, std::shared_ptr<Room>> rooms_;
     int64_t nextRoom_ = 1;
     std::set<std::string> tribeMembers_;  // of the one sample group, joined by first use
-    std::map<std::string, int64_t> lastItem_;  // "seller|shopper": the item the last card named
-    int64_t nextAck_ = 1;  // "seller|shopper|day"
+    int64_t nextAck_ = 1;
     std::vector<std::shared_ptr<Connection>> connections_;
     // A thread per connection of either port, joined once it has ended (at the next accept or
     // at stop); at most kMaxConnections lines are served at once. A new connection beyond them
@@ -357,7 +365,11 @@ private:
     // when that would pass the budget.
     bool chargeBuffer(size_t& held, size_t wanted, size_t budget);
     std::atomic<uint64_t> unanswered_{0};
-    int64_t nextMessageId_ = 1;
+    // The numbers of the ids the server hands out (its sellers' messages, offline entries,
+    // plug-in notices and group messages, each kind a billion apart), unique for the life of
+    // the data folder (message-ids.json), so a phone that kept a conversation never takes a
+    // new message for one it holds. Under mutex_.
+    KeptCounter messageNumbers_;
     AwayNotifier awayNotifier_;  // under mutex_
 };
 

@@ -54,7 +54,7 @@ bool MessengerRoad::sendPluginNotice(const std::string& nick, const PluginNotice
     {
         std::lock_guard lock(mutex_);
         if (online_.count(nick)) {
-            id = 3'000'000'000LL + nextMessageId_++;
+            id = 3'000'000'000LL + messageNumbers_.next();
             pluginWaiting_[nick].insert(id);  // until the account confirms it
         }
     }
@@ -119,7 +119,7 @@ bool MessengerRoad::groupSaysInGb18030(const std::string& member, const std::str
     {
         std::lock_guard lock(mutex_);
         tribeMembers_.insert(member);
-        const int64_t uuid = 4'000'000'000LL + nextMessageId_++;
+        const int64_t uuid = 4'000'000'000LL + messageNumbers_.next();
         const base::Json segments = base::Json::array({base::Json::array({"T", text})});
         cloud_->addTribeMember(kSampleGroupId, member);
         cloud_->keepTribeMessage(kSampleGroupId, member, uuid, segments);
