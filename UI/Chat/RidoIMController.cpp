@@ -525,6 +525,7 @@ std::shared_ptr<RidoIMBaseData> RidoIMController::createMessageData(const std::s
         row->imgWidth = row->imgHeight = kDefaultImageSide;
         row->originalUrl = content;
         row->messageId = message->objectID();
+        row->index = message->integerForKey("index");
         return row;  // drawn as received, without a state
     }
     case 8: {
@@ -540,6 +541,7 @@ std::shared_ptr<RidoIMBaseData> RidoIMController::createMessageData(const std::s
     made->isSend = outgoing;
     made->status = status;
     made->messageId = message->objectID();
+    made->index = message->integerForKey("index");
     return made;
 }
 
@@ -765,21 +767,8 @@ void RidoIMController::controllerDidChangeObject(store::FetchedResultsController
     using Change = store::FetchedResultsChangeType;
     if (type == Change::Insert) {
         if (object->integerForKey("type") == 3 || rowOfMessage(object->objectID())) return;
-        auto label = addSeperator(object);
-        auto row = addChatData(object);
-        if (row) {
-            row->time = label;
-            const base::Date time = object->valueForKey("time").toDate();
-            if (!newestTime_ || time > *newestTime_) newestTime_ = time;
-            if (!oldestTime_) oldestTime_ = time;
-        }
-        if (static_cast<int>(chatLog_.size()) != currentRowCount_) {
-            const int added = static_cast<int>(chatLog_.size()) - currentRowCount_;
-            std::vector<ui::IndexPath> paths;
-            for (int i = 0; i < added; ++i) paths.push_back({0, currentRowCount_ + i});
-            currentRowCount_ = static_cast<int>(chatLog_.size());
-            chatView_->insertRowsAtIndexPaths(paths, ui::TableViewRowAnimation::Fade);
-        }
+        arrivals_.push_back(object);
+        if (!updatesOpen_) showArrivals();  // a change reported outside an update
     } else if (type == Change::Update) {
         updateRow(object);
     }
@@ -817,8 +806,55 @@ void RidoIMController::updateRow(const std::shared_ptr<store::ManagedObject>& me
     chatView_->reloadRowsAtIndexPaths({{0, static_cast<int>(*found)}}, ui::TableViewRowAnimation::None);
 }
 
+void RidoIMController::showArrivals() {
+    auto arrivals = std::move(arrivals_);
+    arrivals_.clear();
+    std::stable_sort(arrivals.begin(), arrivals.end(), [](const auto& a, const auto& b) {
+        return a->integerForKey("index") < b->integerForKey("index");
+    });
+    std::vector<std::shared_ptr<RidoIMBaseData>> shown;
+    bool imagesMoved = false;
+    for (const auto& object : arrivals) {
+        if (rowOfMessage(object->objectID())) continue;
+        auto label = addSeperator(object);
+        auto row = createMessageData(object);
+        if (!row) continue;
+        row->time = label;
+        // After the last row of a message stored before this one: past the item card, as
+        // arrivals always were, but never below a message stored after it.
+        size_t place = chatLog_.size();
+        while (place > 0 && chatLog_[place - 1].data && chatLog_[place - 1].data->index > row->index) --place;
+        const bool last = place == chatLog_.size();
+        chatLog_.insert(chatLog_.begin() + static_cast<std::ptrdiff_t>(place), {row, std::nullopt, nullptr});
+        shown.push_back(row);
+        if (auto picture = std::dynamic_pointer_cast<RidoIMImageData>(row);
+            picture && !object->valueForKey("imagePreviewURL").isNull() && picture->imgUrl) {
+            if (last) {
+                attachImageUrls_.push_back(object->stringForKey("content"));
+                attachImagePreviewUrls_.push_back(*picture->imgUrl);
+                picture->imgIndex = static_cast<int>(attachImageUrls_.size()) - 1;
+            } else {
+                imagesMoved = true;
+            }
+        }
+        const base::Date time = object->valueForKey("time").toDate();
+        if (!newestTime_ || time > *newestTime_) newestTime_ = time;
+        if (!oldestTime_) oldestTime_ = time;
+    }
+    if (imagesMoved) rebuildImageLists();
+    if (shown.empty() || !chatView_) return;
+    // The table is told the new rows where they ended up.
+    std::vector<ui::IndexPath> paths;
+    for (size_t i = 0; i < chatLog_.size(); ++i)
+        if (chatLog_[i].data && std::find(shown.begin(), shown.end(), chatLog_[i].data) != shown.end())
+            paths.push_back({0, static_cast<int>(i)});
+    currentRowCount_ = static_cast<int>(chatLog_.size());
+    chatView_->insertRowsAtIndexPaths(paths, ui::TableViewRowAnimation::Fade);
+}
+
 void RidoIMController::controllerDidChangeContent(store::FetchedResultsController&) {
     if (!chatView_ || !updatesOpen_) return;
+    showArrivals();
     updatesOpen_ = false;
     chatView_->endUpdates();
     scrollToBottom();
@@ -1063,6 +1099,7 @@ void RidoIMController::zividorDataContextInvalid() {
     if (fetchedResultsController_) fetchedResultsController_->delegate.reset();
     fetchedResultsController_.reset();
     currentSession_.reset();
+    arrivals_.clear();
 }
 
 void RidoIMController::zividorLoginSuccess() {

@@ -215,6 +215,9 @@ private:
     void initChatData();
     std::shared_ptr<RidoIMBaseData> addChatData(const std::shared_ptr<store::ManagedObject>& message);
     std::shared_ptr<RidoIMBaseData> insertChatData(const std::shared_ptr<store::ManagedObject>& message);
+    // Shows the messages that arrived in one change of the store, in the stored conversation's
+    // order (by index), each placed after the rows of the messages stored before it.
+    void showArrivals();
     void noteMessageTime(base::Date time);
     void rebuildImageLists();
     void addLoadingFlag();
@@ -262,4 +265,7 @@ private:
     std::shared_ptr<ZDDetail> showItemInfo_;
     std::shared_ptr<messenger::QELBaseDataRequest> profileRequest_;
     bool updatesOpen_ = false;
+    // Messages inserted by the change the table is being updated for, shown at its end: the
+    // live query reports them newest first.
+    std::vector<std::shared_ptr<store::ManagedObject>> arrivals_;
 };

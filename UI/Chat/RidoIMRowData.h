@@ -29,6 +29,7 @@ public:
     int status = 0;                     // the message status; 0 = being sent
     std::optional<std::string> time;    // the time label above the row
     store::ManagedObjectID messageId;   // the stored message the row shows (none: invalid)
+    int64_t index = 0;                  // that message's place in the stored conversation
 };
 
 class RidoIMMessageData final : public RidoIMBaseData {

@@ -274,6 +274,40 @@ TEST_F(ChatScreenTest, ArrivalsAreAppendedAndAStateChangeReachesItsOwnRowPastThe
     EXPECT_EQ(rowData<RidoIMMessageData>(*chat, 0)->status, 0);
 }
 
+// A greeting and the answer after it, kept by one change of the store as the messenger may keep
+// them, show in the stored order (the live query reports them newest first), as the reopened
+// chat shows them.
+TEST_F(ChatScreenTest, MessagesArrivingTogetherShowInTheirStoredOrder) {
+    auto s = session("seller");
+    message(s, signed_("多少钱"), 100, 0, true, 2);
+    auto chat = open("seller", item());
+    ASSERT_EQ(rows(*chat), 2);  // the question, then the card
+    auto keep = [&](const std::string& content, int type = 0, std::optional<std::string> preview = std::nullopt) {
+        messenger::MessengerUtil::Insert insert;
+        insert.type = type;
+        insert.content = content;
+        insert.status = 2;
+        insert.time = base::Date::now();
+        insert.senderId = s->stringForKey("sessionId");
+        insert.imagePreviewURL = std::move(preview);
+        ASSERT_TRUE(messenger::MessengerUtil::shareInstance().insertDoderedMessage(insert, s, false));
+    };
+    keep("welcome");
+    keep("http://127.0.0.1:9/big.jpg", 1, "http://127.0.0.1:9/small.jpg");
+    keep("the price");
+    messenger::PNDataKit::pnSaveCoreData();
+    env.runUntilIdle();
+    ASSERT_EQ(rows(*chat), 5);
+    EXPECT_EQ(rowData<RidoIMMessageData>(*chat, 2)->text.string(), "welcome");
+    EXPECT_TRUE(rowData<RidoIMImageData>(*chat, 3));
+    EXPECT_EQ(rowData<RidoIMMessageData>(*chat, 4)->text.string(), "the price");
+
+    auto reopened = open("seller");
+    ASSERT_EQ(rows(*reopened), 4);
+    EXPECT_EQ(rowData<RidoIMMessageData>(*reopened, 1)->text.string(), "welcome");
+    EXPECT_EQ(rowData<RidoIMMessageData>(*reopened, 3)->text.string(), "the price");
+}
+
 TEST_F(ChatScreenTest, PicturesAreShownAtMost233PointsWideAndAsTall) {
     const std::string wide = "http://127.0.0.1:9/wide.jpg", tall = "http://127.0.0.1:9/tall.jpg";
     ZDURLCache::sharedCache()->addUrl(wide, ZDCacheObject(ui::Image::filled({500, 300}, ui::Color::black())));
