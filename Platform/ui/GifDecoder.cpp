@@ -69,7 +69,7 @@ std::vector<int> rowOrder(int height, bool interlaced) {
     return order;
 }
 
-std::optional<Bitmap> readFirstFrame(GifFileType* gif) {
+std::optional<Bitmap> readFirstFrame(GifFileType* gif, size_t bytes) {
     int transparentIndex = NO_TRANSPARENT_COLOR;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
@@ -93,7 +93,7 @@ std::optional<Bitmap> readFirstFrame(GifFileType* gif) {
         return std::nullopt;
     int64_t width = std::max<int64_t>(gif->SWidth, int64_t{frame.Left} + frame.Width);
     int64_t height = std::max<int64_t>(gif->SHeight, int64_t{frame.Top} + frame.Height);
-    if (width * height > kMaxImagePixels)
+    if (!acceptableImageSize(width, height, bytes))
         return std::nullopt;
 
     Bitmap canvas(static_cast<int>(width), static_cast<int>(height));
@@ -132,7 +132,7 @@ std::optional<Bitmap> decodeGIFFirstFrame(std::span<const uint8_t> data) {
     GifHandle gif(DGifOpen(&reader, readFromMemory, &error));
     if (!gif)
         return std::nullopt;
-    return readFirstFrame(gif.get());
+    return readFirstFrame(gif.get(), data.size());
 }
 
 }  // namespace ui

@@ -17,7 +17,8 @@ bool isGIF(std::span<const uint8_t> data);
 // (grown to hold the frame if the screen is declared smaller), the frame sits at its position,
 // and everything the frame does not cover, as well as its transparent colour index, is
 // transparent. Interlaced frames come out in display order. Damaged or truncated data, a
-// file with no frame or no colour map, and pictures over kMaxImagePixels give nullopt.
+// file with no frame or no colour map, and pictures past the codecs' size bounds
+// (acceptableImageSize) give nullopt.
 std::optional<Bitmap> decodeGIFFirstFrame(std::span<const uint8_t> data);
 
 }  // namespace ui

@@ -46,11 +46,19 @@ void Bitmap::setPixel(int x, int y, Rgba value) {
     p[3] = value.a;
 }
 
-namespace {
-
-bool acceptableSize(int64_t width, int64_t height) {
-    return width > 0 && height > 0 && width * height <= kMaxImagePixels;
+bool acceptableImageSize(int64_t width, int64_t height, size_t bytes) {
+    if (width <= 0 || height <= 0 || width > kMaxImagePixels || height > kMaxImagePixels)
+        return false;
+    const int64_t area = width * height;
+    if (area > kMaxImagePixels)
+        return false;
+    if (area <= kFreeImagePixels)
+        return true;
+    // Compared as a quotient: bytes * kImagePixelsPerByte could overflow.
+    return static_cast<uint64_t>(area - 1) / kImagePixelsPerByte < bytes;
 }
+
+namespace {
 
 bool wellFormed(const Bitmap& bitmap) {
     return !bitmap.empty() &&
@@ -91,12 +99,41 @@ void installErrors(JpegErrors& errors) {
     errors.manager.emit_message = jpegMessage;
 }
 
+// Counts a decode's scans and the blocks they cover as libjpeg reads them (it calls the
+// monitor at least once a row of blocks, and once a scan), and stops the decode past the
+// bounds: a file of many small scans otherwise costs a pass over the picture for each.
+struct JpegScanBudget {
+    jpeg_progress_mgr manager;  // first member: libjpeg hands back a pointer to it
+    int lastScan = 0;
+    int64_t pictureBlocks = 0;  // one pass over every component
+    int64_t scannedBlocks = 0;
+
+    static void monitor(j_common_ptr common) {
+        auto* info = reinterpret_cast<j_decompress_ptr>(common);
+        auto* budget = reinterpret_cast<JpegScanBudget*>(info->progress);
+        if (info->input_scan_number == budget->lastScan || info->comps_in_scan <= 0)
+            return;
+        budget->lastScan = info->input_scan_number;
+        if (info->input_scan_number > kMaxJpegScans)
+            jpegFail(common);
+        if (budget->pictureBlocks == 0)
+            for (int i = 0; i < info->num_components; ++i)
+                budget->pictureBlocks += int64_t{info->comp_info[i].width_in_blocks} * info->comp_info[i].height_in_blocks;
+        for (int i = 0; i < info->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i)
+            if (const jpeg_component_info* component = info->cur_comp_info[i])
+                budget->scannedBlocks += int64_t{component->width_in_blocks} * component->height_in_blocks;
+        if (budget->scannedBlocks > budget->pictureBlocks * kMaxJpegScanPasses)
+            jpegFail(common);
+    }
+};
+
 // Decodes into memory the caller gives once the size is known: 4 bytes a pixel in the
 // colour space asked (an extended RGB space with an opaque alpha or filler byte), rows of
 // `stride` bytes, several rows a call.
 struct JpegDecodeJob {
     jpeg_decompress_struct info{};
     JpegErrors errors{};
+    JpegScanBudget budget{};
     bool created = false;
 
     bool run(std::span<const uint8_t> data, J_COLOR_SPACE space, const ARGB32Target& target) {
@@ -106,9 +143,13 @@ struct JpegDecodeJob {
             return false;
         jpeg_create_decompress(&info);
         created = true;
+        // Past this, libjpeg would want a backing store it does not have, and fails.
+        info.mem->max_memory_to_use = static_cast<long>(kMaxJpegWorkingBytes);
+        budget.manager.progress_monitor = JpegScanBudget::monitor;
+        info.progress = &budget.manager;
         jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
         jpeg_read_header(&info, TRUE);
-        if (!acceptableSize(info.image_width, info.image_height))
+        if (!acceptableImageSize(info.image_width, info.image_height, data.size()))
             return false;
         info.out_color_space = space;  // grey and YCbCr alike; CMYK is refused
         jpeg_start_decompress(&info);
@@ -235,7 +276,7 @@ std::optional<Bitmap> decodePNG(std::span<const uint8_t> data) {
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data.data(), data.size()))
         return std::nullopt;
-    if (!acceptableSize(image.width, image.height)) {
+    if (!acceptableImageSize(image.width, image.height, data.size())) {
         png_image_free(&image);
         return std::nullopt;
     }
@@ -347,7 +388,7 @@ std::optional<base::Data> encodeOpaqueARGB32AsPNG(const uint8_t* data, int width
 
 std::optional<Bitmap> decodeWebP(std::span<const uint8_t> data) {
     int width = 0, height = 0;
-    if (!WebPGetInfo(data.data(), data.size(), &width, &height) || !acceptableSize(width, height))
+    if (!WebPGetInfo(data.data(), data.size(), &width, &height) || !acceptableImageSize(width, height, data.size()))
         return std::nullopt;
     Bitmap bitmap(width, height);
     if (!WebPDecodeRGBAInto(data.data(), data.size(), bitmap.pixels.data(), bitmap.pixels.size(), width * 4))

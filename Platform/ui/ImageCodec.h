@@ -7,8 +7,9 @@
 //
 // Contract: pure functions on values, callable from any thread. Decoding never throws and
 // never crashes on bad input: damaged, truncated or unknown data gives nullopt, as does an
-// image larger than kMaxImagePixels. Encoding gives nullopt only for an empty bitmap or a
-// failure of the library.
+// image larger than kMaxImagePixels or than its bytes pay for, and a JPEG whose scans go past
+// their bounds (see below), so that a decode's time and memory stay in proportion to its
+// file. Encoding gives nullopt only for an empty bitmap or a failure of the library.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,23 @@ struct Bitmap {
 
 // Decoders refuse images of more pixels than this (a guard against absurd headers).
 inline constexpr int64_t kMaxImagePixels = int64_t{1} << 26;
+// A file's pixels must be paid for in its bytes: pictures up to kFreeImagePixels (a 2048 ×
+// 2048 square, 16 MB decoded) decode whatever their length, larger ones only with a byte of
+// file for every kImagePixelsPerByte pixels. Photographs take a byte for 2 to 16 pixels and
+// flat drawings rarely grow past the free area, while a file of a few hundred kilobytes that
+// states 8192 × 8192 pixels would otherwise cost a quarter of a gigabyte and seconds to decode.
+inline constexpr int64_t kFreeImagePixels = int64_t{1} << 22;
+inline constexpr int64_t kImagePixelsPerByte = 32;
+// A progressive JPEG may hold at most this many scans, and its scans together may go over the
+// picture's blocks at most kMaxJpegScanPasses times (an encoder's scripts take 5 to 8 passes):
+// repeating small scans otherwise multiplies the work of one file without bound.
+inline constexpr int kMaxJpegScans = 100;
+inline constexpr int kMaxJpegScanPasses = 16;
+// What libjpeg may hold while decoding a JPEG (a progressive one keeps every coefficient).
+inline constexpr int64_t kMaxJpegWorkingBytes = int64_t{192} << 20;
+
+// Whether a picture of that size may be decoded from a file of `bytes` bytes (the bounds above).
+bool acceptableImageSize(int64_t width, int64_t height, size_t bytes);
 
 enum class ImageFormat { Unknown, JPEG, PNG, WebP };
 
@@ -57,8 +75,8 @@ std::optional<Bitmap> decodeJPEG(std::span<const uint8_t> data);
 // Decodes a JPEG straight into cairo's ARGB32 layout (see below; a JPEG is opaque, so the
 // pixels need no premultiplying): `target` is asked once, with the picture's size, for
 // memory of `height` rows of the `stride` bytes it sets (at least 4 * width), and may answer
-// null to refuse. False for damaged data (as decodeJPEG), a refusal, or a picture larger than
-// kMaxImagePixels; the memory may then hold part of the picture.
+// null to refuse. False for damaged data (as decodeJPEG), a refusal, or a picture past the
+// bounds above; the memory may then hold part of the picture.
 using ARGB32Target = std::function<uint8_t*(int width, int height, int& stride)>;
 bool decodeJPEGIntoARGB32(std::span<const uint8_t> data, const ARGB32Target& target);
 std::optional<Bitmap> decodePNG(std::span<const uint8_t> data);
