@@ -15,10 +15,12 @@
 #include "Assist/ZDImageQualityStrategy.h"
 #include "Assist/ZDProjectConfiguration.h"
 #include "base/Date.h"
+#include "base/DispatchQueue.h"
 #include "base/Device.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
 #include "base/Plist.h"
+#include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/SharedInstance.h"
 #include "ui/Image.h"
@@ -256,6 +258,24 @@ std::shared_ptr<ui::Image> ZDURLCache::imageWithUrl(const std::string& url, bool
         return nullptr;
     }
     return imageOf(*this, url, dataWithUrl(url, addMemoryCache, useDiskCache), addMemoryCache);
+}
+
+void ZDURLCache::imageWithUrlInBackground(const std::string& url, bool useDiskCache, ImageArrival done) {
+    static const std::shared_ptr<base::DispatchQueue> decoding =
+        base::DispatchQueue::named("com.darev.urlcache.decode", base::QueueKind::Concurrent);
+    decoding->async([self = shared_from_this(), url, useDiskCache, done = std::move(done)]() mutable {
+        ZDCacheObject object = url.empty() ? ZDCacheObject() : self->dataWithUrl(url, true, useDiskCache);
+        std::shared_ptr<ui::Image> image = imageOf(*self, url, object, true);
+        if (!done)
+            return;
+        base::dispatchMain([done = std::move(done), image = std::move(image), found = !object.isNil()] {
+            done(image, found);
+        });
+    });
+}
+
+std::shared_ptr<ui::Image> ZDURLCache::decodedImageWithUrl(const std::string& url) const {
+    return url.empty() ? nullptr : memoryObject(url).image();
 }
 
 bool ZDURLCache::cacheExistWithUrl(const std::string& url, unsigned type) {

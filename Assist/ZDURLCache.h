@@ -12,6 +12,9 @@
 // Contract: any thread may call. One recursive lock guards the memory layer; the counters are
 // atomic; the named entries' header lists are read and written under a lock of their own.
 // Images are measured by their decoded pixels (4 bytes a pixel), data by its length.
+// Decoding a downloaded picture can take long (a large one, or one made to be costly until the
+// codec refuses it): the main thread takes decoded images only (decodedImageWithUrl) and has
+// data decoded on a worker (imageWithUrlInBackground).
 #pragma once
 
 #include <atomic>
@@ -21,6 +24,7 @@
 #include <string>
 #include <unordered_map>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "base/Data.h"
@@ -52,7 +56,7 @@ private:
     std::shared_ptr<ui::Image> image_;
 };
 
-class ZDURLCache final {
+class ZDURLCache final : public std::enable_shared_from_this<ZDURLCache> {
 public:
     // Type bits of cacheExistWithUrl (0 asks both layers).
     static constexpr unsigned kCacheTypeMemory = 2;
@@ -78,6 +82,15 @@ public:
     // with addMemoryCache the image replaces it in memory. nullptr when nothing decodes.
     std::shared_ptr<ui::Image> imageWithUrl(const std::string& url, bool addMemoryCache = true,
                                             bool useDiskCache = true);
+    // The same look-up and decoding on a worker queue (the image replaces the data in memory):
+    // `done` runs on the main thread with the image, nullptr when nothing decodes, and whether
+    // any data was found for the URL (false: nothing is cached yet, true with no image: the
+    // data is no picture the codecs accept).
+    using ImageArrival = std::function<void(std::shared_ptr<ui::Image> image, bool found)>;
+    void imageWithUrlInBackground(const std::string& url, bool useDiskCache, ImageArrival done);
+    // The image memory holds for the URL text exactly as given, without decoding anything or
+    // reading the disk: nullptr when it holds data or nothing. Not counted as a hit or miss.
+    std::shared_ptr<ui::Image> decodedImageWithUrl(const std::string& url) const;
     // What memory holds for the URL text exactly as given (data or image), else (when
     // allowed) the stored body of the permanent, then the revalidating disk cache, which with
     // addMemoryCache is put into memory. Nil when nothing is found or no URL can be made.

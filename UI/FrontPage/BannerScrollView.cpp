@@ -54,17 +54,43 @@ void BannerScrollView::initElements() {
 
 // A wrap copy's picture, from where the item's own cell takes it: a file only where the cell
 // may read one (the app's own logo banner, a picture of the package), else the URL cache. The
-// carousel is built again as each banner's picture lands, so a file is read once and kept.
-std::shared_ptr<ui::Image> BannerScrollView::pictureOf(const ZDStyledCell& item) {
+// carousel is built again as each banner's picture lands, so a file is read once and kept. A
+// downloaded picture is taken from memory only when it is decoded there already; else it is
+// decoded on a worker and set on the copies when it lands, if they still copy that item: the
+// main loop never decodes a downloaded picture.
+void BannerScrollView::showPicture(const ZDStyledCell& item, const std::vector<std::shared_ptr<ui::ImageView>>& copies) {
     if (!item.jsonCell || item.jsonCell->image.empty())
-        return nullptr;
+        return;
     const std::string file = ZDStyledCell::localImageFile(*item.jsonCell);
-    if (file.empty())
-        return item.jsonCell->localImage ? nullptr : ZDURLCache::sharedCache()->imageWithUrl(item.jsonCell->image);
-    std::shared_ptr<ui::Image>& kept = filePictures_[file];
-    if (!kept)
-        kept = ui::Image::withContentsOfFile(file);
-    return kept;
+    std::shared_ptr<ui::Image> picture;
+    if (!file.empty()) {
+        std::shared_ptr<ui::Image>& kept = filePictures_[file];
+        if (!kept)
+            kept = ui::Image::withContentsOfFile(file);
+        picture = kept;
+    } else if (!item.jsonCell->localImage) {
+        const std::string url = item.jsonCell->image;
+        auto cache = ZDURLCache::sharedCache();
+        picture = cache->decodedImageWithUrl(url);
+        if (!picture) {
+            std::vector<std::weak_ptr<ui::ImageView>> waiting(copies.begin(), copies.end());
+            std::weak_ptr<ui::ScrollView> strip = scrollView_;
+            std::weak_ptr<const JsonCellData> element = item.jsonCell;
+            cache->imageWithUrlInBackground(url, true, [waiting, strip, element, url](std::shared_ptr<ui::Image> image, bool) {
+                auto stillCopied = element.lock();
+                auto shown = strip.lock();
+                if (!image || !stillCopied || stillCopied->image != url || !shown)
+                    return;
+                for (const auto& weakCopy : waiting) {
+                    auto copy = weakCopy.lock();
+                    if (copy && copy->superview() == shown && !copy->image())
+                        copy->setImage(image);
+                }
+            });
+        }
+    }
+    for (const auto& copy : copies)
+        copy->setImage(picture);
 }
 
 void BannerScrollView::buildScrollBanner(const std::vector<std::shared_ptr<ZDStyledCell>>& items) {
@@ -84,13 +110,16 @@ void BannerScrollView::buildScrollBanner(const std::vector<std::shared_ptr<ZDSty
         item->setFrame({w * i, 0, w, h});
     }
     // A single item is both copies: its picture is read once.
-    std::shared_ptr<ui::Image> firstPicture = pictureOf(*items_.front());
     auto firstCopy = ui::ImageView::create({w * (n + 1), 0, w, h});
-    firstCopy->setImage(firstPicture);
     scrollView_->addSubview(firstCopy);
     auto lastCopy = ui::ImageView::create({0, 0, w, h});
-    lastCopy->setImage(n == 1 ? firstPicture : pictureOf(*items_.back()));
     scrollView_->addSubview(lastCopy);
+    if (n == 1) {
+        showPicture(*items_.front(), {firstCopy, lastCopy});
+    } else {
+        showPicture(*items_.front(), {firstCopy});
+        showPicture(*items_.back(), {lastCopy});
+    }
 
     scrollView_->scrollEnabled = n > 1;
     pageControl_->setNumberOfPages(n);

@@ -23,6 +23,9 @@
 namespace base {
 class Timer;
 }
+namespace ui {
+class ImageView;
+}
 class BannerScrollView;
 class ZDPageControl;
 class ZDStyledCell;
@@ -91,12 +94,13 @@ private:
     double pageWidth() const { return bounds().size.width; }
     void jumpToPage(int page);
     void setDot(int dot);
-    std::shared_ptr<ui::Image> pictureOf(const ZDStyledCell& item);
+    // Sets the item's picture on its wrap copies, now or when it is decoded.
+    void showPicture(const ZDStyledCell& item, const std::vector<std::shared_ptr<ui::ImageView>>& copies);
 
     std::vector<std::shared_ptr<ZDStyledCell>> items_;
     std::shared_ptr<ui::ScrollView> scrollView_;
     std::shared_ptr<ZDPageControl> pageControl_;
     std::shared_ptr<base::Timer> timer_;
     std::weak_ptr<ZDBannerViewDelegate> delegate_;
-    std::map<std::string, std::shared_ptr<ui::Image>> filePictures_;  // read by pictureOf()
+    std::map<std::string, std::shared_ptr<ui::Image>> filePictures_;  // read by showPicture()
 };

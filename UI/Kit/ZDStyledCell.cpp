@@ -130,6 +130,8 @@ ZDStyledCell::~ZDStyledCell() {
 void ZDStyledCell::configWithJsonCell(std::shared_ptr<JsonCellData> root) {
     jsonCell = std::move(root);
     touchShadowRect_ = ui::Rect::zero();
+    decodingUrls_.clear();
+    landedPictures_.clear();
     if (enableInnerDownload) {
         for (const auto& [key, item] : imgDict_)
             if (item->imgView)
@@ -175,9 +177,14 @@ void ZDStyledCell::startDownloadWithUrlString(const std::string& url, const ui::
     auto item = std::make_shared<ZDStyledCellImageItem>();
     item->urlString = url;
     item->displayRect = frame;
-    item->image = ZDURLCache::sharedCache()->imageWithUrl(url, /*addMemoryCache*/ true,
-                                                          /*useDiskCache*/ false);
-    if (!item->image) {
+    // Memory's decoded image at once; data memory holds is decoded and scaled on the cell's
+    // queue as a download's would be; else the picture is fetched.
+    ZDCacheObject held = ZDURLCache::sharedCache()->dataWithUrl(url, /*addMemoryCache*/ true,
+                                                                /*useDiskCache*/ false);
+    item->image = held.image();
+    if (held.isData()) {
+        covertAndScaleImageData(held, item);
+    } else if (!item->image) {
         varDownloader_->addTask(NSURLEX::URLWithStringAddingPercentEscapes(url).value_or(""), sourceName);
         varDownloader_->startTaskAtIndex(varDownloader_->count() - 1,
                                          std::weak_ptr<ZDStyledCellImageItem>(item));
@@ -355,7 +362,7 @@ void ZDStyledCell::drawImages(JsonCellData& element, ui::GraphicsContext& contex
                 context.drawImage(*image, r);
         } else {
             if (!element.insBgImage) {
-                auto found = ZDURLCache::sharedCache()->imageWithUrl(element.bgImage, true, true);
+                auto found = cachedPicture(element.bgImage);
                 if (found && !r.isEmpty()) {
                     // Redrawn once, opaque, at the element's size: later passes only copy it.
                     if (auto copy = ui::GraphicsContext::imageContext(r.size, ui::Opacity::Opaque, 0)) {
@@ -385,7 +392,7 @@ void ZDStyledCell::drawImages(JsonCellData& element, ui::GraphicsContext& contex
                 if (!file.empty())
                     element.insImage = loadFile(file);
                 else if (!element.localImage)
-                    element.insImage = ZDURLCache::sharedCache()->imageWithUrl(element.image, true, true);
+                    element.insImage = cachedPicture(element.image);
                 if (element.insImage && element.insImage->size() != r.size)
                     element.insImage = UIImageEX::scaleToSize(element.insImage, r.size);
             }
@@ -393,6 +400,30 @@ void ZDStyledCell::drawImages(JsonCellData& element, ui::GraphicsContext& contex
                 context.drawImage(*element.insImage, r);
         }
     }
+}
+
+std::shared_ptr<ui::Image> ZDStyledCell::cachedPicture(const std::string& url) {
+    if (auto landed = landedPictures_.extract(url))
+        return landed.mapped();
+    auto cache = ZDURLCache::sharedCache();
+    if (auto image = cache->decodedImageWithUrl(url))
+        return image;
+    if (!decodingUrls_.insert(url).second)
+        return nullptr;  // on its way, or it does not decode
+    std::weak_ptr<ZDStyledCell> weakSelf = std::static_pointer_cast<ZDStyledCell>(sharedFromThis());
+    cache->imageWithUrlInBackground(url, true, [weakSelf, url](std::shared_ptr<ui::Image> image, bool found) {
+        auto self = weakSelf.lock();
+        if (!self || !self->decodingUrls_.contains(url))
+            return;  // gone, or bound to another tree since
+        if (found && !image)
+            return;  // kept in decodingUrls_: not asked again while the binding lasts
+        self->decodingUrls_.erase(url);
+        if (!image)
+            return;  // nothing cached yet: a later drawing asks again
+        self->landedPictures_[url] = std::move(image);
+        self->setNeedsDisplay();
+    });
+    return nullptr;
 }
 
 ui::Rect ZDStyledCell::getFrame(const ui::Rect& rect, const std::string& text, int verticalAlign,

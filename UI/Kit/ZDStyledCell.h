@@ -10,6 +10,9 @@
 // - With enableInnerDownload the cell fetches each element image through its own
 //   VariableOrderDownloader (one at a time, in tree order), keyed by URL and rectangle
 //   (generateKeyWithUrlString); otherwise the owner fills ZDURLCache and drawing reads it.
+//   Either way the main thread never decodes a downloaded picture: drawing takes an image
+//   memory holds decoded, else has the cached data decoded on a worker and draws again when
+//   it lands (a picture whose data does not decode is asked once a binding).
 // - Local pictures: an `image` is read from disk only when it is a bare resource name of the
 //   app package, or a path set with JsonCellData::setLocalImage that lies (after resolving
 //   links and "..") inside the sandbox root or the package. Nothing else is ever opened;
@@ -23,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "ui/AttributedString.h"
@@ -131,10 +135,15 @@ private:
     void refreshImageItem(ZDStyledCellImageItem& item);
     void drawElement(JsonCellData& element, ui::GraphicsContext& context);
     void drawImages(JsonCellData& element, ui::GraphicsContext& context, const ui::Rect& r);
+    // The URL's picture for drawing: decoded in memory or landed from a worker, else nullptr
+    // while a worker decodes what the cache holds (see the contract).
+    std::shared_ptr<ui::Image> cachedPicture(const std::string& url);
     void clearShadow();
 
     ui::Rect touchShadowRect_;
     std::shared_ptr<VariableOrderDownloader> varDownloader_;
     std::map<std::string, std::shared_ptr<ZDStyledCellImageItem>> imgDict_;
     std::shared_ptr<base::OperationQueue> queue_;
+    std::set<std::string> decodingUrls_;  // asked of a worker, or found not to decode
+    std::map<std::string, std::shared_ptr<ui::Image>> landedPictures_;  // until drawn once
 };

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "support/LoopbackServer.h"
+#include "support/PictureBombs.h"
 #include "support/TestEnvironment.h"
 
 #include "Assist/NSStringEX.h"
@@ -21,9 +23,11 @@
 #include "Assist/ZDProjectConfiguration.h"
 #include "Assist/ZDWebPImageHelper.h"
 #include "base/Device.h"
+#include "base/DispatchQueue.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
 #include "base/Plist.h"
+#include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "net/HttpRequest.h"
 #include "ui/Image.h"
@@ -220,6 +224,44 @@ TEST_F(URLCacheTest, LooksUpMemoryThenTheDiskCaches) {
     EXPECT_FALSE(cache->dataWithUrl(" \n"));
     EXPECT_EQ(cache->imageWithUrl(""), nullptr);
     EXPECT_EQ(cache->missNum(), 3u);
+}
+
+// The main loop's way in: the peek never decodes, and the background look-up decodes on a
+// worker thread, answers on the main loop (never within the call), leaves the image in memory
+// in place of the data, and tells data that is no picture from nothing cached.
+TEST_F(URLCacheTest, BackgroundLookUpsDecodeOnAWorkerAndTellWhatTheyFound) {
+    base::DispatchQueue::setWorkerMode(base::WorkerMode::Threads);
+    serveJpeg("/img/1.jpg", 30, 20);
+    const std::string picture = server.url("/img/1.jpg"), bomb = "http://h/bomb.jpg", none = "http://h/none.jpg";
+    fetch("/img/1.jpg");
+    cache->addUrl(bomb, test::progressiveScanBombJpeg(8192, 8192, 2000));
+    EXPECT_EQ(cache->decodedImageWithUrl(picture), nullptr);  // on disk only
+    EXPECT_EQ(cache->decodedImageWithUrl(bomb), nullptr);     // data, left undecoded
+    EXPECT_TRUE(cache->dataWithUrl(bomb, true, false).isData());
+
+    struct Arrival {
+        std::shared_ptr<ui::Image> image;
+        bool found = false;
+        bool onMain = false;
+    };
+    std::map<std::string, Arrival> arrivals;
+    for (const std::string& url : {picture, bomb, none})
+        cache->imageWithUrlInBackground(url, true, [&arrivals, url](std::shared_ptr<ui::Image> image, bool found) {
+            arrivals[url] = {std::move(image), found, base::RunLoop::isMainThread()};
+        });
+    EXPECT_TRUE(arrivals.empty());
+    ASSERT_TRUE(env.runUntil([&] { return arrivals.size() == 3; }));
+    ASSERT_TRUE(arrivals[picture].image);
+    EXPECT_EQ(arrivals[picture].image->pixelWidth(), 30);
+    EXPECT_TRUE(arrivals[picture].found);
+    EXPECT_EQ(cache->decodedImageWithUrl(picture), arrivals[picture].image);
+    EXPECT_FALSE(arrivals[bomb].image);
+    EXPECT_TRUE(arrivals[bomb].found);
+    EXPECT_TRUE(cache->dataWithUrl(bomb, true, false).isData());
+    EXPECT_FALSE(arrivals[none].image);
+    EXPECT_FALSE(arrivals[none].found);
+    for (const auto& [url, arrival] : arrivals)
+        EXPECT_TRUE(arrival.onMain) << url;
 }
 
 TEST_F(URLCacheTest, ExistenceFollowsTypeBitsAndTheStrategy) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "Assist/ZDURLCache.h"
 #include "Logic/Gateway/JsonCellData.h"
 #include "UI/Kit/ZDPageControl.h"
 #include "UI/Kit/ZDStyledCell.h"
@@ -17,6 +18,7 @@
 #include "base/Timer.h"
 #include "support/TestEnvironment.h"
 #include "ui/Image.h"
+#include "ui/ImageCodec.h"
 #include "ui/ImageView.h"
 #include "ui/TouchDriver.h"
 #include "ui/Window.h"
@@ -188,6 +190,31 @@ TEST_F(BannerScrollViewTest, WrapCopiesReadTheAppsOwnFileOnceAndNoFileADocumentN
     EXPECT_EQ(again[0], first[0]) << "read once";
     EXPECT_FALSE(first[1]);
     EXPECT_FALSE(again[1]);
+}
+
+// A downloaded picture is never decoded on the main loop: the copy of a banner whose picture
+// memory holds decoded shows it at once, the copy of one memory holds as data shows it once a
+// worker has decoded it (and the image has replaced the data in memory).
+TEST_F(BannerScrollViewTest, WrapCopiesTakeDownloadedPicturesDecodedOffTheMainLoop) {
+    build(2);
+    const std::string asData = "http://h/banner-data.jpg", asImage = "http://h/banner-image.png";
+    auto cache = ZDURLCache::sharedCache();
+    cache->addUrl(asData, ui::encodeJPEG(ui::Bitmap(64, 28, {200, 0, 0, 255}), 0.9).value());
+    auto decoded = ui::Image::filled({32, 14}, ui::Color::whiteColor(), 2);
+    cache->addUrl(asImage, decoded);
+    items[0]->jsonCell->image = asData;
+    items[1]->jsonCell->image = asImage;
+    carousel->buildScrollBanner(items);
+    std::shared_ptr<ui::ImageView> firstCopy, lastCopy;  // copying the first item, the last
+    for (const auto& view : carousel->scrollView()->subviews())
+        if (auto copy = std::dynamic_pointer_cast<ui::ImageView>(view))
+            (copy->frame().x() == 0 ? lastCopy : firstCopy) = copy;
+    ASSERT_TRUE(firstCopy && lastCopy);
+    EXPECT_EQ(lastCopy->image(), decoded);
+    EXPECT_FALSE(firstCopy->image()) << "decoded within the call";
+    ASSERT_TRUE(env.runUntil([&] { return firstCopy->image() != nullptr; }));
+    EXPECT_EQ(firstCopy->image()->pixelWidth(), 64);
+    EXPECT_EQ(cache->decodedImageWithUrl(asData), firstCopy->image());
 }
 
 }  // namespace

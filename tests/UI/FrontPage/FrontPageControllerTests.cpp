@@ -5,6 +5,8 @@
 // every tap of the sample documents leads.
 #include "UI/FrontPage/FrontPageController.h"
 
+#include <algorithm>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <set>
@@ -50,17 +52,23 @@
 #include "base/AppLog.h"
 #include "base/Bundle.h"
 #include "base/Clock.h"
+#include "base/DispatchQueue.h"
+#include "base/FileManager.h"
 #include "base/NotificationCenter.h"
+#include "base/Sandbox.h"
 #include "base/UserDefaults.h"
 #include "net/HttpRequest.h"
 #include "net/NetworkQueue.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/ContentRoad.h"
 #include "sandbox/OpenPlatformRoad.h"
+#include "support/PictureBombs.h"
 #include "support/TestEnvironment.h"
 #include "ui/BarButtonItem.h"
+#include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/Snapshot.h"
 #include "ui/TouchDriver.h"
 #include "ui/Window.h"
 
@@ -326,6 +334,67 @@ TEST_F(FrontPageControllerTest, TheCarouselStartsWithTheLogoBannerAndTakesTheBan
                 return false;
         return true;
     }));
+    EXPECT_EQ(page->bannerView->pageShown(), 1);
+}
+
+// The sandbox serves progressive JPEGs of thousands of scans as its banner pictures (each
+// takes seconds to decode without bounds). The page is drawn at every turn of the main loop
+// while the pictures come and are refused: no turn holds the main thread past a frame's budget
+// (generous, for a loaded machine), and the banners stay without pictures, the page upright.
+TEST_F(FrontPageControllerTest, BannerPicturesThatAreScanBombsLeaveThePageDrawing) {
+    base::DispatchQueue::setWorkerMode(base::WorkerMode::Threads);  // decoding on threads, as in the app
+    const auto& catalogue = sandbox::Catalogue::shared();
+    const auto* group = catalogue.bannerGroup("home");
+    ASSERT_TRUE(group);
+    const base::Data bomb = test::progressiveScanBombJpeg(4096, 4096, 2000);
+    const std::string pictures = base::appendPath(base::Sandbox::root(), "sandbox-data/img");
+    for (int64_t id : group->activities) {
+        const auto* activity = catalogue.activity(id);
+        ASSERT_TRUE(activity);
+        const std::string file = base::appendPath(pictures, base::lastPathComponent(activity->banner));
+        ASSERT_TRUE(base::fileExists(file)) << file;
+        ASSERT_TRUE(base::writeFileAtomically(file, bomb));
+    }
+
+    auto page = FrontPageController::create();
+    navigation = ui::NavigationController::withRootViewController(page);
+    window->setRootViewController(navigation);
+    auto mainThreadSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    };
+    double longestTurn = 0, last = mainThreadSeconds();
+    int frames = 0;
+    auto drawn = [&] {
+        ASSERT_TRUE(ui::snapshotView(*window));
+        ++frames;
+        const double now = mainThreadSeconds();
+        longestTurn = std::max(longestTurn, now - last);
+        last = now;
+    };
+    auto settled = [&] {
+        drawn();
+        if (page->bids.size() != group->activities.size())
+            return false;
+        for (const auto& cell : page->carouselCells)
+            if (cell->viewWithTag(BannerCarouselHost::kSpinnerTag))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(env.runUntil(settled, 60));
+    // The cells drawn after the refusals, and their decoding asked of the workers, answered.
+    ASSERT_TRUE(env.runUntil([&] { drawn(); return frames > 20 && !base::DispatchQueue::workersBusy(); }, 60));
+    EXPECT_LT(longestTurn, 0.5) << "over " << frames << " frames";
+    // The wrap copies: the first item is the app's own logo banner, drawn; the last a bomb.
+    auto strip = page->bannerView->scrollView();
+    std::shared_ptr<ui::ImageView> firstCopy, lastCopy;
+    for (const auto& view : strip->subviews())
+        if (auto copy = std::dynamic_pointer_cast<ui::ImageView>(view); copy && copy->frame().size == strip->frame().size)
+            (copy->frame().x() == 0 ? lastCopy : firstCopy) = copy;
+    ASSERT_TRUE(firstCopy && lastCopy);
+    EXPECT_TRUE(firstCopy->image());
+    EXPECT_FALSE(lastCopy->image());
     EXPECT_EQ(page->bannerView->pageShown(), 1);
 }
 

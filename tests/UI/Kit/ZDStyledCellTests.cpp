@@ -22,6 +22,7 @@
 #include "base/Sandbox.h"
 #include "sandbox/MarketplaceSandbox.h"
 #include "support/Golden.h"
+#include "support/PictureBombs.h"
 #include "support/TestEnvironment.h"
 #include "ui/Image.h"
 #include "ui/ImageCodec.h"
@@ -186,6 +187,39 @@ TEST_F(StyledCellTest, BannerRowDrawsItsTreeAndDarkensThePressedElement) {
     driver.up(finger);
     env.runUntilIdle();
     EXPECT_EQ(cell->touchShadowRect(), Rect::zero());
+}
+
+// Drawing never decodes a downloaded picture: one memory holds as data is drawn once a worker
+// has decoded it, and data that does not decode (a scan bomb) is asked of the worker once a
+// binding, however often the cell draws again.
+TEST_F(StyledCellTest, DrawingTakesCachedDataDecodedOffTheMainLoop) {
+    auto cache = ZDURLCache::sharedCache();
+    const std::string picture = "http://pictures.test/red.jpg", bomb = "http://pictures.test/bomb.jpg";
+    cache->addUrl(picture, ui::encodeJPEG(ui::Bitmap(80, 80, {220, 20, 20, 255}), 0.95).value());
+    cache->addUrl(bomb, test::progressiveScanBombJpeg(4096, 4096, 2000));
+    auto root = element({0, 0, 320, 100});
+    root->bgColor = ui::Color::whiteColor();
+    root->cells = {imageElement({10, 10, 80, 80}, picture), imageElement({200, 10, 80, 80}, bomb)};
+    auto cell = ZDStyledCell::create("row");
+    cell->setFrame({0, 0, 320, 100});
+    window->addSubview(cell);
+    cell->configWithJsonCell(root);
+    const ui::Rgba white{255, 255, 255, 255};
+    EXPECT_EQ(pixelOf(*cell, {50, 50}), white) << "decoded while drawing";
+    ASSERT_TRUE(env.runUntil([&] {
+        const ui::Rgba p = pixelOf(*cell, {50, 50});
+        return p.r > 200 && p.g < 60;
+    }));
+    EXPECT_EQ(pixelOf(*cell, {240, 50}), white);
+    EXPECT_TRUE(cache->decodedImageWithUrl(picture));
+    EXPECT_TRUE(cache->dataWithUrl(bomb, true, false).isData());
+    const uint32_t asked = cache->hitNum();
+    for (int i = 0; i < 3; ++i) {
+        cell->setNeedsDisplay();
+        EXPECT_EQ(pixelOf(*cell, {240, 50}), white);
+        env.runUntilIdle();
+    }
+    EXPECT_EQ(cache->hitNum(), asked);
 }
 
 // A downloaded document may carry any numbers: the cell bounds them before they reach the text
