@@ -18,6 +18,7 @@
 
 #include "Assist/VariableOrderDownloader.h"
 #include "Assist/ZDConfig.h"
+#include "Assist/ZDURLCache.h"
 #include "Core/ActionEngine.h"
 #include "Core/ZDContentFactory.h"
 #include "Logic/Engine/AppServerSandbox.h"
@@ -386,15 +387,19 @@ TEST_F(FrontPageControllerTest, BannerPicturesThatAreScanBombsLeaveThePageDrawin
     // The cells drawn after the refusals, and their decoding asked of the workers, answered.
     ASSERT_TRUE(env.runUntil([&] { drawn(); return frames > 20 && !base::DispatchQueue::workersBusy(); }, 60));
     EXPECT_LT(longestTurn, 0.5) << "over " << frames << " frames";
-    // The wrap copies: the first item is the app's own logo banner, drawn; the last a bomb.
-    auto strip = page->bannerView->scrollView();
-    std::shared_ptr<ui::ImageView> firstCopy, lastCopy;
-    for (const auto& view : strip->subviews())
-        if (auto copy = std::dynamic_pointer_cast<ui::ImageView>(view); copy && copy->frame().size == strip->frame().size)
-            (copy->frame().x() == 0 ? lastCopy : firstCopy) = copy;
-    ASSERT_TRUE(firstCopy && lastCopy);
-    EXPECT_TRUE(firstCopy->image());
-    EXPECT_FALSE(lastCopy->image());
+    // The bombs reached the app, which holds them as data, and no copy shows a picture.
+    ASSERT_FALSE(page->imgUrlMap.empty());
+    for (const auto& [url, tasks] : page->imgUrlMap) {
+        ZDCacheObject held = ZDURLCache::sharedCache()->dataWithUrl(url, false, true);
+        EXPECT_TRUE(held.isData() && *held.data() == bomb) << url;
+    }
+    int copies = 0;
+    for (const auto& view : page->bannerView->scrollView()->subviews())
+        if (auto copy = std::dynamic_pointer_cast<ui::ImageView>(view)) {
+            ++copies;
+            EXPECT_FALSE(copy->image());
+        }
+    EXPECT_EQ(copies, 2);
     EXPECT_EQ(page->bannerView->pageShown(), 1);
 }
 
