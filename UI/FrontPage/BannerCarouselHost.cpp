@@ -48,6 +48,9 @@ void BannerCarouselHost::setUpCarouselDownloader() {
     // those out of sight.
     varDownloader->setQueuePriority(kCarouselPicturePriority);
     varDownloader->useMemoryCache = true;
+    // Decoded off the main thread as each picture lands, so memory holds the image a banner
+    // draws at once when it slides in (drawing never decodes; see ZDStyledCell).
+    varDownloader->convertDataToImage = true;
     varDownloader->downloadCache = ZDURLCache::permanenceCache();
 }
 
