@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "base/Plist.h"
 #include "base/Sandbox.h"
 #include "net/CookieStorage.h"
+#include "net/MovedOrigins.h"
 
 namespace {
 
@@ -208,8 +210,17 @@ void ZDProjectConfiguration::initialize() {
 
 void ZDProjectConfiguration::useHostEndpoints() {
     const base::Json host = base::AppSettings::value("sandboxEndpoints");
-    if (!host.is_object()) return;
+    std::map<std::string, std::string> moved;
     const std::string appServer = text(host, "appServer");
+    // What the app kept from the host's servers at an earlier launch (pictures of its history,
+    // the account's avatar, cached documents) names the address they had then: requests to
+    // the addresses they had go to where they are now.
+    if (host.is_object() && !appServer.empty() && host.contains("formerOrigins") && host["formerOrigins"].is_array())
+        for (const auto& former : host["formerOrigins"])
+            if (former.is_string() && !former.get<std::string>().empty() && former.get<std::string>() != originOf(appServer))
+                moved[former.get<std::string>()] = originOf(appServer);
+    net::setMovedOrigins(std::move(moved));
+    if (!host.is_object()) return;
     if (!appServer.empty()) {
         ZDConfig::setValue("ZC_URL_DAREV_SERVER", appServer);
         ZDConfig::setValue("ZC_URL_HONABAO_TEST", originOf(appServer) + kSecurityTestPath);
@@ -234,6 +245,8 @@ void ZDProjectConfiguration::useHostEndpoints() {
     // The picture road answers its pictures below "uploaded/i3/" too.
     const std::string images = text(roads, "images");
     if (!images.empty()) ZDConfig::setValue("ZC_URL_IMAGE_UPLOADS", images + (images.back() == '/' ? "" : "/") + "uploaded/i3");
+    // The picture of a chat partner without an avatar of its own is the picture road's.
+    if (!images.empty()) ZDConfig::setValue("ZP_URL_DEFAULT_DODERED_AVATAR", images + (images.back() == '/' ? "" : "/") + "avatar.jpg");
     // The check-in service answers on "<road>client".
     const std::string checkin = text(roads, "checkin");
     if (!checkin.empty()) ZDConfig::setValue("ZC_URL_WHTSERVICES", checkin + (checkin.back() == '/' ? "" : "/") + "client");

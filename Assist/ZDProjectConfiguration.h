@@ -15,7 +15,10 @@
 // - A host that runs the app against its own servers sets "sandboxEndpoints" in the package
 //   settings (base::AppSettings): its app server, content server, gateway endpoints and the
 //   app keys and secrets those servers know then replace the tables' values, whatever the
-//   environment, so every road the app uses reaches the host's servers.
+//   environment, so every road the app uses reaches the host's servers. The addresses those
+//   servers had at earlier launches ("formerOrigins") are sent to where they are now
+//   (net::setMovedOrigins), so that what the app kept from them keeps loading; a
+//   chat partner without an avatar shows the picture road's "avatar.jpg".
 // - Folder operations may be called from any thread and answer the same path on every call
 //   (the first lookup wins); a reference handed out stays valid for the process.
 // - No secret lives in this program: app keys and secrets come from the package settings

@@ -12,6 +12,7 @@
 #include "base/TextEncoding.h"
 #include "net/DownloadCache.h"
 #include "net/HttpEngine.h"
+#include "net/MovedOrigins.h"
 #include "net/NetworkQueue.h"
 
 namespace net {
@@ -49,6 +50,23 @@ struct JoinRegistry {
 JoinRegistry& joinRegistry() {
     static JoinRegistry* registry = new JoinRegistry;  // never destroyed: requests may outlive statics
     return *registry;
+}
+
+// The origins that moved and where they are now (MovedOrigins.h).
+struct MovedOrigins {
+    std::mutex lock;
+    std::map<std::string, std::string> moved;  // keys in lower case
+};
+
+MovedOrigins& movedOrigins() {
+    static MovedOrigins* origins = new MovedOrigins;  // never destroyed: requests may outlive statics
+    return *origins;
+}
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
 }
 
 // The asynchronous requests in flight, by address (see HttpRequest::abandonAll).
@@ -498,7 +516,7 @@ bool HttpRequest::buildBody(std::vector<HttpEvent>& settled) {
 std::shared_ptr<HttpTransfer> HttpRequest::makeTransfer(const Headers& conditional, bool settled) {
     TransferSetup setup;
     if (!settled) {
-        setup.url = url;
+        setup.url = reachableURL(url);
         setup.method = requestMethod.empty() ? "GET" : requestMethod;
         std::transform(setup.method.begin(), setup.method.end(), setup.method.begin(),
                        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -605,6 +623,31 @@ CompletionObservers& completionObservers() {
 }
 
 }  // namespace
+
+void setMovedOrigins(std::map<std::string, std::string> moved) {
+    std::map<std::string, std::string> kept;
+    for (auto& [from, to] : moved)
+        if (!from.empty() && !to.empty())
+            kept[lowered(from)] = std::move(to);
+    auto& origins = movedOrigins();
+    std::lock_guard guard(origins.lock);
+    origins.moved = std::move(kept);
+}
+
+std::string reachableURL(const std::string& url) {
+    // The origin ends where the path, the query or the fragment begins.
+    const auto scheme = url.find("://");
+    if (scheme == std::string::npos)
+        return url;
+    const auto end = url.find_first_of("/?#", scheme + 3);
+    const std::string origin = lowered(url.substr(0, end));
+    auto& origins = movedOrigins();
+    std::lock_guard guard(origins.lock);
+    const auto found = origins.moved.find(origin);
+    if (found == origins.moved.end())
+        return url;
+    return found->second + (end == std::string::npos ? std::string() : url.substr(end));
+}
 
 int HttpRequest::addCompletionObserver(CompletionObserver observer) {
     auto& observers = completionObservers();

@@ -66,7 +66,8 @@ constexpr char kUsage[] =
     "       %s --journey FILE [--out DIR] [--data DIR] [--date \"yyyy-MM-dd HH:mm\"] [--tablet] [--system VERSION]\n"
     "\n"
     "  --port N            the device page's port on 127.0.0.1 (default 8470; 0: any free port)\n"
-    "  --sandbox-port N    the sandbox's port on 127.0.0.1 (default 0: any free port)\n"
+    "  --sandbox-port N    the sandbox's port on 127.0.0.1 (default 0: the one it had last over\n"
+    "                      its data when free, else any free port)\n"
     "  --tablet            a tablet instead of the phone\n"
     "  --system VERSION    the system version the app sees (default 7.0.3)\n"
     "  --data DIR          the app's data folder (the sandbox's data in DIR/sandbox)\n"
@@ -169,6 +170,9 @@ base::Json sandboxSettings(sandbox::MarketplaceSandbox& server) {
           {"messengerAllot", messengerAllot},
           // The messenger's web services (profiles, plug-ins, uploads, ...).
           {"messengerWeb", base + "/pnweb"},
+          // The addresses the sandbox had at earlier launches over its data: what the app kept
+          // naming them (pictures of its history, an avatar) is fetched from it where it is now.
+          {"formerOrigins", server.formerOrigins()},
           {"gatewayApp", gatewayApp},
           {"appServerApp", appServerApp}}},
         {"analytics",
@@ -348,6 +352,9 @@ public:
         net::HttpRequest::abandonAll();
         const std::vector<int> old = ports();
         stop();
+        // The last ports are held below; a port the system had not let go of yet would be
+        // taken again by a sandbox that keeps its port.
+        options_.keepLastPort = false;
         for (int port : old)
             if (const int fd = holdPort(port); fd >= 0)
                 heldPorts_.push_back(fd);
@@ -592,7 +599,6 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     if (auto* collector = dynamic_cast<sandbox::AnalyticsCollectorRoad*>(marketplace.road("analytics")))
         collector->setUploadObserver(nullptr);
     const int port = page.port();
-    const int sandboxPort = marketplace.port();
     // The log goes on in the next process: the file sits in the data folder's device area.
     const std::string continueLog = base::appendPath(base::Sandbox::device(), "device-page-log.jsonl");
     const bool logSaved = restart && page.saveLog(continueLog);
@@ -603,12 +609,12 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
 
     if (restart) {
         // A new launch over the same data: the program again, on the same page address, with
-        // the sandbox on the same port (the documents the app keeps name its addresses) and
-        // the log so far.
+        // the log so far. The sandbox takes its port again (it keeps the one it had over its
+        // data, and the app fetches what it kept from an address gone from where it is now).
         std::vector<std::string> arguments{argv[0]};
         for (int i = 1; i < argc; ++i) {
             const std::string flag = argv[i];
-            if (flag == "--port" || flag == "--sandbox-port" || flag == "--continue-log") {
+            if (flag == "--port" || flag == "--continue-log") {
                 ++i;
                 continue;
             }
@@ -616,8 +622,6 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
         }
         arguments.push_back("--port");
         arguments.push_back(std::to_string(port));
-        arguments.push_back("--sandbox-port");
-        arguments.push_back(std::to_string(sandboxPort));
         if (logSaved) {
             arguments.push_back("--continue-log");
             arguments.push_back(continueLog);

@@ -10,9 +10,10 @@
 // points the app's endpoints at it through the settings overrides, sets up the phone,
 // launches the app in real time and serves the device page on http://127.0.0.1:PORT/ (8470
 // unless --port says; 0 for any free port) until SIGINT or SIGTERM. --data DIR puts the
-// app's data under DIR and the sandbox's data under DIR/sandbox. The device's Restart runs the
-// program again in the same process, on the same page and sandbox ports (the documents the app
-// keeps name the sandbox's addresses), handing the log so far on with --continue-log. With a
+// app's data under DIR and the sandbox's data under DIR/sandbox. The sandbox takes the port it
+// had last over its data when that is free, and the app fetches the addresses it kept from the
+// sandbox's earlier ports where the sandbox is now. The device's Restart runs the program again
+// in the same process, on the same page port, handing the log so far on with --continue-log. With a
 // journey it runs the script headless (device::runJourney) and answers its result, on China
 // time from a fixed date (JourneyTime.h) or the one --date gives, against a sandbox of its own
 // (on free ports; in DIR/sandbox with --data, else in the output folder's home/sandbox).

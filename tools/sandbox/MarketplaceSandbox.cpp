@@ -14,6 +14,7 @@
 #include "base/Sandbox.h"
 #include "sandbox/CallRecord.h"
 #include "sandbox/Road.h"
+#include "sandbox/RoadSupport.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -27,6 +28,43 @@ struct MarketplaceSandbox::Impl {
     std::atomic<bool> listening{false};  // the listener thread is still in httplib's loop
     int port = 0;
     std::string error;
+    std::vector<std::string> former;  // formerOrigins() while running
+
+    std::string originsPath() const { return base::appendPath(options.dataFolder, "origins.json"); }
+
+    // The port of a base address "http://<host>:<port>"; 0 for any other text.
+    static int portOf(const std::string& origin) {
+        const auto colon = origin.rfind(':');
+        if (origin.rfind("http://", 0) != 0 || colon == std::string::npos || colon < 8)
+            return 0;
+        const auto number = decimal(origin.substr(colon + 1), 5);
+        return number && *number > 0 && *number <= 65535 ? static_cast<int>(*number) : 0;
+    }
+
+    // The base addresses kept in the data folder, the latest first, at most kKeptOrigins.
+    std::vector<std::string> keptOrigins() const {
+        std::vector<std::string> kept;
+        const std::optional<base::Json> file = readJsonFile(originsPath());
+        const base::Json* list = file && file->is_object() && file->contains("origins") ? &(*file)["origins"] : nullptr;
+        if (!list || !list->is_array())
+            return kept;
+        for (const auto& origin : *list) {
+            if (kept.size() == kKeptOrigins)
+                break;
+            if (origin.is_string() && portOf(origin.get<std::string>()) > 0)
+                kept.push_back(origin.get<std::string>());
+        }
+        return kept;
+    }
+
+    // The port of the latest kept address on the host `origin` names ("http://127.0.0.1");
+    // 0 for none.
+    static int lastPort(const std::vector<std::string>& kept, const std::string& origin) {
+        for (const auto& address : kept)
+            if (address.size() > origin.size() && address.rfind(origin + ":", 0) == 0)
+                return portOf(address);
+        return 0;
+    }
 
     void installHealth() {
         base::Json names = base::Json::array();
@@ -67,9 +105,12 @@ struct MarketplaceSandbox::Impl {
         return road ? road->maxBodyBytes() : Road::kFormBodyBytes;
     }
 
-    bool bind() {
+    // `last`, when not 0, is tried before an ephemeral port.
+    bool bind(int last) {
         if (options.port == 0) {
-            port = server->bind_to_any_port(options.host);
+            port = last > 0 && server->bind_to_port(options.host, last) ? last : -1;
+            if (port < 0)
+                port = server->bind_to_any_port(options.host);
         } else {
             port = server->bind_to_port(options.host, options.port) ? options.port : -1;
         }
@@ -132,7 +173,10 @@ bool MarketplaceSandbox::start() {
     for (const auto& road : impl_->roads)
         road->install(*impl_->server);
     impl_->installHealth();
-    if (!impl_->bind()) {
+    const std::vector<std::string> kept = impl_->keptOrigins();
+    const bool ipv6 = impl_->options.host.find(':') != std::string::npos;
+    const std::string hostOrigin = "http://" + (ipv6 ? "[" + impl_->options.host + "]" : impl_->options.host);
+    if (!impl_->bind(impl_->options.keepLastPort ? impl_->lastPort(kept, hostOrigin) : 0)) {
         impl_->server.reset();
         return false;
     }
@@ -152,6 +196,17 @@ bool MarketplaceSandbox::start() {
         stop();
         return false;
     }
+    // The address now first, then the earlier ones. A record that cannot be written costs
+    // only the next start's choice of port.
+    const std::string now = baseURL();
+    std::vector<std::string> origins{now};
+    for (const auto& origin : kept)
+        if (origin != now && origins.size() < kKeptOrigins) {
+            origins.push_back(origin);
+            impl_->former.push_back(origin);
+        }
+    if (!writeJsonFile(impl_->originsPath(), base::Json{{"origins", origins}}))
+        impl_->calls.note("sandbox", "originsNotKept", std::map<std::string, std::string>{{"path", impl_->originsPath()}});
     return true;
 }
 
@@ -173,6 +228,7 @@ void MarketplaceSandbox::stop() {
         impl_->listener.join();
     impl_->server.reset();
     impl_->port = 0;
+    impl_->former.clear();
     for (const auto& road : impl_->roads)
         road->stopped();
 }
@@ -197,6 +253,8 @@ std::vector<RoadAddress> MarketplaceSandbox::roads() const {
 }
 
 const std::string& MarketplaceSandbox::dataFolder() const { return impl_->options.dataFolder; }
+
+std::vector<std::string> MarketplaceSandbox::formerOrigins() const { return running() ? impl_->former : std::vector<std::string>{}; }
 
 const std::string& MarketplaceSandbox::error() const { return impl_->error; }
 

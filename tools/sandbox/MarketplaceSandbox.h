@@ -8,6 +8,11 @@
 // open, and waits for those threads (a reply being written is finished first). Start, stop and the accessors
 // belong to the thread that owns the object. Several sandboxes may run at once on different
 // ports.
+//
+// Its addresses outlive the process: the base addresses it had over a data folder are kept
+// there ("origins.json", the latest first), a start without a port of its own takes the last
+// one again when it is free, and formerOrigins() names the others, so that a host can point
+// the addresses an app kept from them at the sandbox's address now.
 #pragma once
 
 #include <chrono>
@@ -41,7 +46,10 @@ struct Limits {
 
 struct Options {
     std::string host = "127.0.0.1";  // loopback only, unless told otherwise
-    int port = 0;                    // 0: an ephemeral port, chosen at start
+    // 0: the port the sandbox had last over this data folder when it is free (and
+    // keepLastPort), else an ephemeral one, chosen at start.
+    int port = 0;
+    bool keepLastPort = true;
     std::string dataFolder;          // empty: defaultDataFolder()
     Limits limits;
 };
@@ -71,6 +79,10 @@ public:
     // address (GET /health, a JSON "ok" naming the roads) is baseURL() + "/health".
     std::vector<RoadAddress> roads() const;
     const std::string& dataFolder() const;
+    // The base addresses the sandbox had at earlier starts over its data folder, other than
+    // baseURL(), the latest first (at most kKeptOrigins - 1); empty when not running.
+    std::vector<std::string> formerOrigins() const;
+    static constexpr size_t kKeptOrigins = 8;
     const std::string& error() const;
     // The road of that name ("gateway", ...), nullptr when there is none; callers cast it to
     // its class to script it. It lives as long as the sandbox.

@@ -130,7 +130,10 @@ base::Json MessengerWebRoad::profileOf(const std::string& nick, bool own, const 
     base::Json profile = {{"kv_id", nick}, {"kvnick", nick}, {"gender", "0"}, {"province", ""}, {"city", ""},
                           {"md5_phone", accounts_.phoneHash ? accounts_.phoneHash(nick) : ""}};
     const auto avatar = stateOf("avatars", nick);
-    if (avatar.is_string()) profile["avatar"] = baseUrl + "/pnweb/avatar/" + avatar.get<std::string>();
+    if (avatar.is_string())
+        profile["avatar"] = baseUrl + "/pnweb/avatar/" + avatar.get<std::string>();
+    else if (const std::string picture = accounts_.picture ? accounts_.picture(nick) : ""; !picture.empty())
+        profile["avatar"] = baseUrl + picture;
     profile["self_desc"] = accounts_.isSeller && accounts_.isSeller(nick) ? "A seller of the marketplace" : "";
     if (own) {
         profile["phone_num"] = accounts_.phoneNumber ? accounts_.phoneNumber(nick) : "";

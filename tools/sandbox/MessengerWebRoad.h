@@ -84,6 +84,9 @@ public:
         // carries them in contact lists: one number per account across the marketplace.
         std::function<std::string(const std::string&)> phoneNumber;
         std::function<std::string(const std::string&)> phoneHash;
+        // The picture road's path ("/img/logo-3.png") of the avatar an account has when it
+        // uploaded none (a seller's: its shop's logo); empty for none.
+        std::function<std::string(const std::string&)> picture;
     };
 
     MessengerWebRoad(const std::string& dataFolder, TokenCheck tokenCheck);

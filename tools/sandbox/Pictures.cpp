@@ -680,6 +680,20 @@ void drawEgg(cairo_t* cr, int width, int height, int) {
     cairo_restore(cr);
 }
 
+// The avatar of an account that has none of its own: a head and shoulders in pale grey-blue
+// on a soft ground, filling the square.
+void drawAvatar(cairo_t* cr, int width, int height, int) {
+    cairo_rectangle(cr, 0, 0, width, height);
+    fillWith(cr, linear(0, 0, 0, height, {{0, {0.90, 0.92, 0.95}}, {1, {0.80, 0.84, 0.90}}}));
+    cairo_new_path(cr);
+    ellipse(cr, width / 2.0, height * 1.02, width * 0.40, height * 0.32);
+    setColor(cr, {0.62, 0.68, 0.78, 1});
+    cairo_fill(cr);
+    cairo_arc(cr, width / 2.0, height * 0.40, width * 0.20, 0, 2 * kPi);
+    setColor(cr, {0.62, 0.68, 0.78, 1});
+    cairo_fill(cr);
+}
+
 // A campaign's home banner: its name and a line about it in white on a warm gradient, and its
 // sign in a round badge at the right, so a shopper reads where the banner leads.
 struct CampaignPosterText {
@@ -805,6 +819,7 @@ const std::vector<Painter>& painters() {
             add("activity-" + std::to_string(i) + ".jpg", 640, 280, drawActivityPoster, i);
         add("splash.jpg", 640, 960, drawSplash, 0);
         add("egg.png", 120, 120, drawEgg, 0);
+        add("avatar.jpg", 120, 120, drawAvatar, 0);
         add("page-tile.png", 80, 80, drawPageTile, 0);
         add("channels.jpg", 352, 220, drawChannelGrid, 0);
         for (size_t at = 0; at < std::size(kCampaignPosters); ++at)

@@ -24,8 +24,8 @@ inline constexpr int kBannerPictureCount = 8;  // "banner-1.jpg" ... , 640 x 280
 inline constexpr int kActivityPosterCount = 8;
 
 // File names, extension included: "mug.jpg", "shoe.jpg", "phone-case.jpg", "tote.png" and
-// their other colourways, the logos, the banners, the activities' posters, "splash.jpg" (640 x 960) and "egg.png"
-// (120 pixels square), "page-tile.png" (a dynamic page's background tile, 80 pixels square) and
+// their other colourways, the logos, the banners, the activities' posters, "splash.jpg" (640 x 960), "egg.png"
+// and "avatar.jpg" (an account without an avatar of its own; 120 pixels square), "page-tile.png" (a dynamic page's background tile, 80 pixels square) and
 // the campaigns' home banners "campaign-<name>.jpg" (640 x 182, the home collection's shape).
 std::vector<std::string> pictureNames();
 

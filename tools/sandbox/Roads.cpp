@@ -14,6 +14,7 @@
 #include "sandbox/BuyerListRoad.h"
 #include "sandbox/CallRecord.h"
 #include "sandbox/CashierRoad.h"
+#include "sandbox/Catalogue.h"
 #include "sandbox/CheckinRoad.h"
 #include "sandbox/ContentRoad.h"
 #include "sandbox/AccountFavouriteApis.h"
@@ -134,7 +135,11 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
                       [messengerServer](const std::string& nick) { return messengerServer->isOnline(nick); },
                       [messengerServer](const std::string& nick) { return messengerServer->isSeller(nick); },
                       [messengerServer](const std::string& nick) { return messengerServer->phoneNumberOf(nick); },
-                      [messengerServer](const std::string& nick) { return messengerServer->phoneHashOf(nick); }});
+                      [messengerServer](const std::string& nick) { return messengerServer->phoneHashOf(nick); },
+                      [](const std::string& nick) {
+                          const CatalogueShop* shop = Catalogue::shared().shopByNick(nick);
+                          return shop ? shop->logo : std::string();
+                      }});
     web->setCloudHistory(messengerServer->cloudHistory());
     roads.push_back(std::move(web));
     // The check-in service knows the gateway's sessions and shoppers.

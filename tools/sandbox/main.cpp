@@ -19,7 +19,8 @@ constexpr std::string_view kUsage =
     "       darev-sandbox --make-pictures DIR\n"
     "\n"
     "  --host ADDRESS       address to listen on (default 127.0.0.1)\n"
-    "  --port N             port to listen on (default 0: any free port)\n"
+    "  --port N             port to listen on (default 0: the one it had last over its data\n"
+    "                       folder when free, else any free port)\n"
     "  --data DIR           data folder (default $DAREV_HOME/sandbox, else ~/.darev/sandbox)\n"
     "  --exit-after-start   print the addresses, then stop at once\n"
     "  --make-pictures DIR  write the sample item pictures into DIR and exit\n";

@@ -2,6 +2,7 @@
 // exchanges, a raw TCP peer for replies that are not HTTP or break off.
 #include "net/HttpRequest.h"
 #include "net/DownloadCache.h"
+#include "net/MovedOrigins.h"
 #include "net/NetworkQueue.h"
 
 #include <sys/resource.h>
@@ -269,6 +270,47 @@ TEST_F(HttpRequestTest, RedirectsMoveTheURLAlongAndKeepTheOriginal) {
     });
     EXPECT_EQ(kept->responseString(), "stored");
     EXPECT_EQ(server.lastRequest("/put-here").body, "document");
+}
+
+// An address kept from a server that has moved reaches it where it is now: the transfer goes
+// to the new origin with the path, query and fragment as they were, while the request keeps
+// the address it was given; an origin that only starts like a moved one stays where it is.
+TEST_F(HttpRequestTest, AMovedOriginIsReachedWhereItIsNow) {
+    struct Ending {
+        ~Ending() { net::setMovedOrigins({}); }
+    } ending;
+    const std::string now = server.url("");
+    const std::string origin = now.substr(0, now.find('/', 7));
+    net::setMovedOrigins({{"http://127.0.0.1:9", origin}});
+    const std::pair<std::string, std::string> cases[] = {
+        {"http://127.0.0.1:9/img/a.jpg?x=1#top", origin + "/img/a.jpg?x=1#top"},
+        {"HTTP://127.0.0.1:9/img/a.jpg", origin + "/img/a.jpg"},
+        {"http://127.0.0.1:9", origin},
+        {"http://127.0.0.1:9?q=1", origin + "?q=1"},
+        {"http://127.0.0.1:90/img/a.jpg", "http://127.0.0.1:90/img/a.jpg"},
+        {"https://127.0.0.1:9/img/a.jpg", "https://127.0.0.1:9/img/a.jpg"},
+        {"http://127.0.0.10:9/img/a.jpg", "http://127.0.0.10:9/img/a.jpg"},
+        {"not a url", "not a url"},
+    };
+    for (const auto& [kept, reached] : cases)
+        EXPECT_EQ(net::reachableURL(kept), reached) << kept;
+
+    server.route("GET", "/img/a.jpg", test::Reply{.body = "picture"});
+    std::vector<std::string> heard;
+    const int token = HttpRequest::addCompletionObserver(
+        [&](const HttpRequest& request, bool) { heard.push_back(request.url); });
+    auto request = run("http://127.0.0.1:9/img/a.jpg?x=1");
+    HttpRequest::removeCompletionObserver(token);
+    ASSERT_FALSE(request->error()) << request->error().message;
+    EXPECT_EQ(request->responseString(), "picture");
+    EXPECT_EQ(server.lastRequest("/img/a.jpg").method, "GET");
+    EXPECT_EQ(request->url, "http://127.0.0.1:9/img/a.jpg?x=1");
+    EXPECT_EQ(heard, std::vector<std::string>{"http://127.0.0.1:9/img/a.jpg?x=1"});
+
+    // The map ended, the old address is where it was: nobody answers there.
+    net::setMovedOrigins({});
+    auto gone = run("http://127.0.0.1:9/img/a.jpg");
+    EXPECT_EQ(gone->error().code, ErrorCode::ConnectionFailure) << gone->error().message;
 }
 
 TEST_F(HttpRequestTest, RedirectsPastTheLimitFailAndCanBeTurnedOff) {

@@ -286,6 +286,70 @@ TEST_F(SandboxTest, TwoSandboxesRunSideBySideAndAPortInUseIsReported) {
     EXPECT_NE(clash.error().find(std::to_string(other.port())), std::string::npos);
 }
 
+// A new process over the same data folder meets its sandbox where it was: a start without a
+// port takes the one the sandbox had last again when it is free, and when it is taken another
+// one, naming the address it had before, so that what the app kept from there can be fetched.
+TEST_F(SandboxTest, AStartOverTheSameDataTakesItsLastPortAgainWhenFree) {
+    const int first = server_->port();
+    const std::string firstOrigin = server_->baseURL();
+    EXPECT_TRUE(server_->formerOrigins().empty());
+    server_.reset();
+    const auto startOver = [this](std::unique_ptr<sandbox::MarketplaceSandbox>& into) {
+        into = std::make_unique<sandbox::MarketplaceSandbox>(sandbox::Options{.dataFolder = data_});
+        return into->start();
+    };
+    std::unique_ptr<sandbox::MarketplaceSandbox> again;
+    ASSERT_TRUE(startOver(again)) << again->error();
+    EXPECT_EQ(again->port(), first);
+    EXPECT_TRUE(again->formerOrigins().empty());
+    again.reset();
+
+    sandbox::MarketplaceSandbox other(sandbox::Options{
+        .port = first, .dataFolder = base::appendPath(base::Sandbox::root(), "other-data")});
+    ASSERT_TRUE(other.start()) << other.error();
+    std::unique_ptr<sandbox::MarketplaceSandbox> moved;
+    ASSERT_TRUE(startOver(moved)) << moved->error();
+    EXPECT_NE(moved->port(), first);
+    EXPECT_EQ(moved->formerOrigins(), std::vector<std::string>{firstOrigin});
+    const int second = moved->port();
+    moved.reset();
+    other.stop();
+
+    std::unique_ptr<sandbox::MarketplaceSandbox> back;
+    ASSERT_TRUE(startOver(back)) << back->error();
+    EXPECT_EQ(back->port(), second) << "the last one it had";
+    EXPECT_EQ(back->formerOrigins(), std::vector<std::string>{firstOrigin});
+    back->stop();
+    EXPECT_TRUE(back->formerOrigins().empty()) << "not running";
+}
+
+// The kept addresses are read with care: what is not a base address is passed over, and a
+// record of many keeps the latest few.
+TEST_F(SandboxTest, TheKeptAddressesSkipWhatIsNoAddressAndStayFew) {
+    server_.reset();
+    base::Json origins = base::Json::array({5, "ftp://127.0.0.1:21", "http://127.0.0.1:99999", "http://127.0.0.1:x",
+                                            "http://127.0.0.1"});
+    for (int i = 0; i < 12; ++i)
+        origins.push_back("http://10.0.0.1:" + std::to_string(2000 + i));
+    writeData("origins.json", base::dumpJson(base::Json{{"origins", origins}}));
+    sandbox::MarketplaceSandbox started(sandbox::Options{.dataFolder = data_});
+    ASSERT_TRUE(started.start()) << started.error();
+    std::vector<std::string> expected;
+    for (int i = 0; i < 7; ++i)
+        expected.push_back("http://10.0.0.1:" + std::to_string(2000 + i));
+    EXPECT_EQ(started.formerOrigins(), expected);
+    const auto kept = base::parseJson(*base::readTextFile(base::appendPath(data_, "origins.json")));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ((*kept)["origins"].size(), sandbox::MarketplaceSandbox::kKeptOrigins);
+    EXPECT_EQ((*kept)["origins"][0], started.baseURL());
+
+    // Unreadable: the sandbox starts as on a fresh folder.
+    started.stop();
+    writeData("origins.json", "{not json");
+    ASSERT_TRUE(started.start()) << started.error();
+    EXPECT_TRUE(started.formerOrigins().empty());
+}
+
 TEST(SandboxPictures, AreGeneratedIntoAFreshFolder) {
     std::string folder = base::appendPath(base::Sandbox::root(), "pictures");
     ASSERT_TRUE(sandbox::makePictures(folder, sandbox::PictureWrite::All));

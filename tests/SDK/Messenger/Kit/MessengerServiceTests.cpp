@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "SDK/Messenger/Kit/BuddyBizHelper.h"
 #include "SDK/Messenger/Kit/DataEnvironment.h"
@@ -23,6 +24,7 @@
 #include "base/NotificationCenter.h"
 #include "base/Sandbox.h"
 #include "base/UserDefaults.h"
+#include "sandbox/Catalogue.h"
 #include "sandbox/MarketplaceSandbox.h"
 #include "sandbox/MessengerRoad.h"
 #include "sandbox/MessengerWebRoad.h"
@@ -164,11 +166,26 @@ TEST_F(SandboxServiceTest, OwnAndContactProfilesAreStoredAndReadBack) {
     EXPECT_EQ(stored(messenger::kUserInfoEntity)[0]->stringForKey("phone_num"),
               messengerRoad->phoneNumberOf("alice"));
 
-    // A seller's own profile says so.
+    // A seller who uploaded no avatar shows its shop's logo, a picture the sandbox serves.
     std::string seller;
     for (const auto& nick : messengerRoad->accountNicks())
         if (messengerRoad->isSeller(nick)) seller = nick;
     ASSERT_FALSE(seller.empty());
+    const sandbox::CatalogueShop* shop = sandbox::Catalogue::shared().shopByNick(seller);
+    ASSERT_NE(shop, nullptr);
+    auto sellers = run<messenger::GetDoderedUsersProfileDataRequest>(
+        {{"uids", "rorivoru" + seller + ","}, {"syncDealResult", true}});
+    ASSERT_TRUE(sellers->isSuccess()) << sellers->resultString();
+    const auto sellerPerson = stored(messenger::kPersonEntity, "kv_id", "rorivoru" + seller);
+    ASSERT_EQ(sellerPerson.size(), 1u);
+    EXPECT_EQ(sellerPerson[0]->stringForKey("avatar"), sandbox.baseURL() + shop->logo);
+    httplib::Client pictures(sandbox.baseURL());
+    const auto picture = pictures.Get(shop->logo);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->status, 200);
+    EXPECT_TRUE(picture->get_header_value("Content-Type").starts_with("image/"));
+
+    // A seller's own profile says so.
     logIn(messengerRoad->issueToken(seller), seller);
     auto sellerProfile = run<GetDoderedProfileDataRequest>({{"userId", seller}});
     ASSERT_TRUE(sellerProfile->isSuccess()) << sellerProfile->resultString();
