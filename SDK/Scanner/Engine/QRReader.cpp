@@ -107,13 +107,16 @@ void QRReader::SelectNodeList(const FinderPatternFinder& finder, std::vector<tag
 std::optional<DecodedQR> QRReader::read(const uint8_t* gray, int width, int height) {
     ++readCounter;
     if (!gray || width != width_ || height != height_) return std::nullopt;
+    const bool wideWindow = binaryCounter % 2 == 0;
     GetBinary(gray, width, height, flags_.data(), means_.data(), binary_.data());
     bool sawFinders = false;
     auto decoded = readBinary(width, height, sawFinders);
     // Finder patterns but no symbol: small blurred modules run together when the threshold is
     // the mean of a window wider than the code (most of it paper, so the mean is light). Cut
-    // again at the mean of a window a few modules wide.
-    if (!decoded && sawFinders) {
+    // again at the mean of a window a few modules wide. So too when a wide window's cut showed
+    // no finder pattern at all: there the light mean takes every pixel that a small module's
+    // edge crosses for ink, and the finders' light rings, two pixels wide, close.
+    if (!decoded && (sawFinders || wideWindow)) {
         binariseWindow(gray, width, height, binary_.data(), kNarrowWindowLog);
         decoded = readBinary(width, height, sawFinders);
     }

@@ -203,7 +203,8 @@ UPCEANReader::UPCEANReader(int width, int height)
       diff1_(smooth_.size() + 4),
       diff2_(smooth_.size() + 4),
       values_(static_cast<size_t>(std::max(0, height)) + 4),
-      rowValues_(static_cast<size_t>(std::max(0, width)) + 4) {}
+      rowValues_(static_cast<size_t>(std::max(0, width)) + 4),
+      turnedValues_(static_cast<size_t>(std::max(0, width)) + 4) {}
 
 int UPCEANReader::patternMatchVariance(const int* counters, const int* pattern, int n, int maxIndividual) {
     int total = 0;

@@ -27,6 +27,10 @@ public:
     // lie that far beyond them. Lines across the bars are read that much further each way
     // (within the image).
     static constexpr int kSpanMargin = 20;
+    // The turned read: how much the region's gradients must agree on one direction (1: all of
+    // them), and the least turn (degrees) from the rows or columns it is tried at.
+    static constexpr double kTurnedCoherence = 0.4;
+    static constexpr double kLeastTurnDegrees = 4.0;
     // Reads the region x0..x1, y0..y1 of a W × H gray image: rows when the bars stand upright,
     // columns when they lie flat (vertical), then the centre strip when that failed. A text is
     // taken only when two lines of the call read it; when a single row or column read a text,
@@ -72,6 +76,10 @@ private:
     bool read1(const uint8_t* gray, int x0, int y0, int x1, int y1);
     bool read2(const uint8_t* gray, int x0, int y0, int x1, int y1);
     bool read2_1(const uint8_t* gray);
+    // Lines across the bars of a code turned against the rows (or columns), sampled from the
+    // gray pixels along the bars' normal as the region's gradients give it; false when the
+    // region shows no one direction or lies within a few degrees of the lines read already.
+    bool readTurned(const uint8_t* gray, int x0, int y0, int x1, int y1, bool vertical);
     int decodeLine(int rowNumber, int& start, int& width);
     // Decodes the first `length` cells of the line buffer forward, then reversed in place when
     // that failed; `reversed` tells which read.
@@ -101,6 +109,7 @@ private:
     std::vector<int> diff2_;
     std::vector<int> values_;
     std::vector<int> rowValues_;
+    std::vector<int> turnedValues_;
 };
 
 std::string convertUPCEtoUPCA(const std::string& upce);

@@ -2,6 +2,7 @@
 // bars, and the centre strip as the fallback. Each binarises its lines into the scratch image
 // (255 = dark) and hands them, forward and reversed, to decodeRow.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,6 +28,9 @@ TBarResult UPCEANReader::read(const uint8_t* gray, int x0, int y0, int x1, int y
         found = read1(gray, x0, y0, x1, y1);
         result_.method = kMethodRows;
     }
+    // A code turned against the lines just read and cut short is crossed whole by a few of them
+    // at most, where each bar's edge is a gray pixel: lines across its bars are read next.
+    if (!found) found = readTurned(gray, x0, y0, x1, y1, vertical);
     if (!found) {
         found = read2_1(gray);
         result_.method = kMethodCentreStrip;
@@ -248,6 +252,117 @@ bool UPCEANReader::read2(const uint8_t* image, int x0, int y0, int x1, int y1) {
         profileColumn(x);
         return decodeColumn(x);
     });
+}
+
+bool UPCEANReader::readTurned(const uint8_t* image, int x0, int y0, int x1, int y1, bool vertical) {
+    x0 = std::clamp(x0, 1, W_ - 2);
+    x1 = std::clamp(x1, 1, W_ - 2);
+    y0 = std::clamp(y0, 1, H_ - 2);
+    y1 = std::clamp(y1, 1, H_ - 2);
+    if (x1 - x0 < 8 || y1 - y0 < 8) return false;
+    // The bars' direction from the region's gradients: the orientation that their squares
+    // (doubled angles) agree on. Bars give one orientation everywhere, paper and print none.
+    long long sxx = 0, syy = 0, sxy = 0;
+    for (int y = y0; y <= y1; y += 2) {
+        const uint8_t* row = image + static_cast<size_t>(y) * W_;
+        for (int x = x0; x <= x1; x += 2) {
+            const int gx = row[x + 1] - row[x - 1];
+            const int gy = row[x + W_] - row[x - W_];
+            sxx += gx * gx;
+            syy += gy * gy;
+            sxy += gx * gy;
+        }
+    }
+    const double energy = static_cast<double>(sxx + syy);
+    if (energy <= 0) return false;
+    const double difference = static_cast<double>(sxx - syy);
+    const double coherence = std::sqrt(difference * difference + 4.0 * sxy * sxy) / energy;
+    if (coherence < kTurnedCoherence) return false;
+    const double angle = 0.5 * std::atan2(2.0 * static_cast<double>(sxy), difference);
+    // Lines across the bars run along (dx, dy); they lie apart along (-dy, dx).
+    const double dx = std::cos(angle), dy = std::sin(angle);
+    // Rows or columns, read already, are lines of this kind at no turn.
+    const double offAxis = vertical ? std::fabs(dx) : std::fabs(dy);
+    if (offAxis < std::sin(kLeastTurnDegrees * M_PI / 180.0)) return false;
+    const double cx = 0.5 * (x0 + x1), cy = 0.5 * (y0 + y1);
+    double alongMin = 0, alongMax = 0, acrossMin = 0, acrossMax = 0;
+    for (int corner = 0; corner < 4; ++corner) {
+        const double px = (corner & 1 ? x1 : x0) - cx, py = (corner & 2 ? y1 : y0) - cy;
+        const double along = px * dx + py * dy, across = -px * dy + py * dx;
+        alongMin = std::min(alongMin, along), alongMax = std::max(alongMax, along);
+        acrossMin = std::min(acrossMin, across), acrossMax = std::max(acrossMax, across);
+    }
+    // One sample a pixel along the line, a margin beyond the region each way, within the line
+    // buffer's length.
+    const int length = std::min(W_, static_cast<int>(alongMax - alongMin) + 1 + 2 * kSpanMargin);
+    const double first = 0.5 * (alongMin + alongMax) - 0.5 * (length - 1);
+    setSpan(0, length - 1);
+    auto sample = [&](double x, double y) {
+        x = std::clamp(x, 0.0, W_ - 1.001);
+        y = std::clamp(y, 0.0, H_ - 1.001);
+        const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+        const double fx = x - ix, fy = y - iy;
+        const uint8_t* p = image + static_cast<size_t>(iy) * W_ + ix;
+        const double top = p[0] + fx * (p[1] - p[0]);
+        const double bottom = p[W_] + fx * (p[W_ + 1] - p[W_]);
+        return static_cast<int>(top + fy * (bottom - top) + 0.5);
+    };
+    std::vector<int>& values = turnedValues_;
+    auto readLine = [&](int offset) {
+        const double ox = cx - offset * dy + first * dx, oy = cy + offset * dx + first * dy;
+        long long sum = 0;
+        int inside = 0;
+        for (int k = 0; k < length; ++k) {
+            const double x = ox + k * dx, y = oy + k * dy;
+            values[k + 1] = sample(x, y);
+            if (x >= x0 && x <= x1 && y >= y0 && y <= y1) sum += values[k + 1], ++inside;
+        }
+        if (inside < 30) return false;
+        values[0] = values[1];
+        values[length + 1] = values[length];
+        for (int k = 0; k < length; ++k) rowValues_[k] = (4 * values[k + 1] - values[k] - values[k + 2]) / 2;
+        auto decodeAt = [&](int threshold, bool& decoded) {
+            for (int k = 0; k < length; ++k) lineBuffer_[k] = rowValues_[k] < threshold ? 255 : 0;
+            std::fill(lineBuffer_.begin() + length, lineBuffer_.end(), 0);
+            int start = 0, width = 0;
+            bool reversed = false;
+            decoded = decodeEitherWay(offset, length, start, width, reversed);
+            if (!decoded) return false;
+            const int from = reversed ? length - 1 - start - width : start;
+            const double ax = ox + from * dx, ay = oy + from * dy;
+            const double bx = ax + width * dx, by = ay + width * dy;
+            result_.x = static_cast<int>(std::min(ax, bx));
+            result_.y = static_cast<int>(std::min(ay, by));
+            result_.w = static_cast<int>(std::fabs(bx - ax)) + 1;
+            result_.h = static_cast<int>(std::fabs(by - ay)) + 1;
+            return secondReading(offset);
+        };
+        const int mean = static_cast<int>(sum / inside);
+        bool decoded = false;
+        if (decodeAt(mean, decoded)) return true;
+        if (decoded) return false;
+        // As on a row: then at the mean of the code's own span, from its first dark cell to its
+        // last.
+        int firstDark = 0;
+        while (firstDark < length && rowValues_[firstDark] >= mean) ++firstDark;
+        int lastDark = length - 1;
+        while (lastDark > firstDark && rowValues_[lastDark] >= mean) --lastDark;
+        if (lastDark - firstDark < 30) return false;
+        long long codeSum = 0;
+        for (int k = firstDark; k <= lastDark; ++k) codeSum += rowValues_[k];
+        const int codeMean = static_cast<int>(codeSum / (lastDark - firstDark + 1));
+        if (codeMean >= mean) return false;
+        return decodeAt(codeMean, decoded);
+    };
+    // A line's own reading is confirmed by another line across the same bars only.
+    heldText_.clear();
+    heldLine_ = -1;
+    const int low = static_cast<int>(std::ceil(acrossMin)), high = static_cast<int>(std::floor(acrossMax));
+    const int step = std::max(1, (high - low) / 30);
+    for (int offset = low; offset <= high; offset += step) {
+        if (readLine(offset)) return true;
+    }
+    return readBetween(low, high, step, readLine);
 }
 
 bool UPCEANReader::read2_1(const uint8_t* image) {

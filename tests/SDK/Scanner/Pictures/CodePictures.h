@@ -43,7 +43,9 @@ struct Placement {
     bool mirrored = false;
 };
 
-// A light page (value `paper`) with the code (ink value `ink`) drawn by inverse mapping.
+// A light page (value `paper`) with the code (ink value `ink`) filmed as a camera's sensor does:
+// each pixel takes the mean of the light over its whole area, so a module's edge that crosses a
+// pixel leaves it gray in proportion to the ink it covers.
 Gray page(int width, int height, const ZXing::BitMatrix& code, const Placement& where, uint8_t paper = 235,
           uint8_t ink = 25);
 void boxBlur(Gray& image, int radius);
