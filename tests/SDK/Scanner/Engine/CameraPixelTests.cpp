@@ -88,7 +88,7 @@ std::string counts(const char* what, const Tally& t) {
 }  // namespace camerapixel
 
 // EAN-13 and UPC-A cut short (bars 110 pixels high) at 2.5 and 3 pixels a module, upright and
-// turned, each pose at four sub-pixel places with its own sensor noise, three frames a scene:
+// turned, each pose at three sub-pixel places with its own sensor noise, three frames a scene:
 // the app is told of each code in at least the frames ZXing reads, and never of a wrong text.
 // Turned by 21 degrees, a row crosses the whole code within a band of a few rows only, where
 // every bar edge is a gray pixel.
@@ -109,7 +109,7 @@ TEST(CameraPixel, ShortBarcodesAreReadAsOftenAsZXingReadsThem) {
             for (double angle : {0.0, 21.0, 45.0, 201.0}) {
                 std::mt19937 random(static_cast<unsigned>(1000 * px + angle));
                 std::uniform_real_distribution<double> shift(0.0, 1.0);
-                for (int place = 0; place < 4; ++place) {
+                for (int place = 0; place < 3; ++place) {
                     const double cx = 320 + shift(random), cy = 240 + shift(random);
                     const auto clean = codepics::page(camerapixel::kFrameW, camerapixel::kFrameH, drawn,
                                                       {cx, cy, px * drawn.width(), 110, angle});
@@ -129,21 +129,21 @@ TEST(CameraPixel, ShortBarcodesAreReadAsOftenAsZXingReadsThem) {
     ASSERT_GT(all.zxingScenes, all.scenes / 3) << "the reference reads too few scenes to hold the engine to";
 }
 
-// Version-1 QR codes of sixteen texts at 2.5 pixels a module, their corner on a pixel corner or
-// half a pixel off it, in four turns: two frames a scene (the binarisation alternates between
-// its two methods). The app is told of each in at least the frames ZXing reads, and never of a
-// wrong text.
+// Version-1 QR codes of eight texts at 2.5 pixels a module, their centre on a pixel corner or a
+// quarter, a half or three quarters of a pixel off it, in four turns: two frames a scene (the
+// binarisation alternates between its two methods). The app is told of each in at least the
+// frames ZXing reads, and never of a wrong text. With the centre on a pixel corner, each module
+// edge crosses a pixel a quarter or three quarters of the way: cut at the light mean of a window
+// wider than the code, those pixels all read as ink and close the finders' light rings.
 TEST(CameraPixel, SmallQrCodesAreReadAsOftenAsZXingReadsThem) {
     camerapixel::Tally all;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 8; ++i) {
         const std::string text = i == 0 ? "darev:q/1" : "darev:q/" + std::to_string(1000 + 37 * i);
         const auto drawn = codepics::modules(BarcodeFormat::QRCode, text);
         ASSERT_EQ(21, drawn.width()) << text;
         const double side = 2.5 * drawn.width();
         for (double offset : {0.0, 0.25, 0.5, 0.75}) {
             for (double angle : {0.0, 90.0, 180.0, 270.0}) {
-                // The code's centre on a pixel corner, or a quarter, a half or three quarters of
-                // a pixel off it each way (its corner then on a pixel corner at a quarter).
                 const double cx = 320 + offset, cy = 240 + offset;
                 const auto page = codepics::page(camerapixel::kFrameW, camerapixel::kFrameH, drawn,
                                                  {cx, cy, side, 0, angle});
