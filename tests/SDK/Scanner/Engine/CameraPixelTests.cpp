@@ -88,10 +88,10 @@ std::string counts(const char* what, const Tally& t) {
 }  // namespace camerapixel
 
 // EAN-13 and UPC-A cut short (bars 110 pixels high) at 2.5 and 3 pixels a module, upright and
-// turned, each pose at three sub-pixel places with its own sensor noise, three frames a scene:
-// the app is told of each code in at least the frames ZXing reads, and never of a wrong text.
-// Turned by 21 degrees, a row crosses the whole code within a band of a few rows only, where
-// every bar edge is a gray pixel.
+// turned (at 111 degrees lying, read along columns), each pose at three sub-pixel places with
+// its own sensor noise, three frames a scene: the app is told of each code in at least the
+// frames ZXing reads, and never of a wrong text. Turned by 21 degrees, a row crosses the whole
+// code within a band of a few rows only, where every bar edge is a gray pixel.
 TEST(CameraPixel, ShortBarcodesAreReadAsOftenAsZXingReadsThem) {
     struct Code {
         BarcodeFormat format;
@@ -106,7 +106,7 @@ TEST(CameraPixel, ShortBarcodesAreReadAsOftenAsZXingReadsThem) {
     for (const Code& code : codes) {
         const auto drawn = codepics::modules(code.format, code.text);
         for (double px : {2.5, 3.0}) {
-            for (double angle : {0.0, 21.0, 45.0, 201.0}) {
+            for (double angle : {0.0, 21.0, 45.0, 111.0, 201.0}) {
                 std::mt19937 random(static_cast<unsigned>(1000 * px + angle));
                 std::uniform_real_distribution<double> shift(0.0, 1.0);
                 for (int place = 0; place < 3; ++place) {
