@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ std::string callerNick(const AppServerRoad::Call& call, const GatewayRoad& sessi
 // "feed.list" and the followee apis. `sessions` tells whose sid a call carries; each shopper's
 // follows are kept under <dataFolder>/appserver/follows.
 void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder);
+// The page of a post of the fixed accounts' stream on the mobile site: its title, account and
+// time, its text and pictures (on `origin`); none for an id that is no post of the stream now.
+std::optional<std::string> feedPostPage(int64_t id, const std::string& origin);
 // "card.getCard" and the other member-card apis.
 void installMemberCardApis(AppServerRoad& road, const GatewayRoad& sessions);
 // The activity banner, shop activity and timeline apis ("banner.*", "activity.*", "timeline.*").

@@ -1,12 +1,17 @@
-// The followee apis of the sample app server. Every shopper (and the logged-out reader, under
-// the empty nick) sees a feed generated from a fixed catalogue of shops and brands: a post
-// every 20 minutes since a fixed start, the newest 120 kept, so the feed grows as the clock
-// (base::Clock, virtual in tests) moves on. A post shows one to nine pictures of the
-// catalogue's goods of its account's own kind (served by the image road), in every layout, and
-// opens its first item; an account whose kind the catalogue does not sell posts its news beside
-// its logo. Each account says things of its own, a different one in each post that follows.
-// Every catalogue shop can be followed as well. Each account's own feed ("followee.feed") holds
-// three weeks of posts, every layout in turn. Lists
+// The followee apis of the sample app server. The fixed accounts post in one stream that every
+// reader shares (the logged-out reader under the empty nick, each shopper, and each account's
+// own feed): a post every 20 minutes since a fixed start, the accounts in turn, the newest 120
+// in "feed.list", so the feed grows as the clock (base::Clock, virtual in tests) moves on. A
+// post has one id wherever it shows, made from its place in the stream, so ids stay unique and
+// the same across relaunches over the same data folder. A post shows one to nine pictures of
+// the catalogue's goods of its account's own kind (served by the image road), in every layout,
+// and opens its first item; an account whose kind the catalogue does not sell posts its news
+// beside its logo, and its post opens the post's page on the mobile site. The newest post is a
+// deck of four goods pictures: a post of its own, with an id of its own, that gives way to its
+// slot's post once a newer one comes. Each account says things of its own, a different one in
+// each post that follows. Every catalogue shop and channel can be followed as well, each with a
+// feed of its own posts ("followee.feed"), three weeks of them, every layout in turn; a fixed
+// account's own feed holds its latest 40 posts of the stream. Lists
 // and records tell the follow state as 2 (followed) or 1 (not); the collected shops are the fixed
 // shops, followed or not, and the catalogue shops followed; a batch follow reports each
 // operation's code (0 done, 1 no such account). Follows are kept per shopper in the data folder.
@@ -15,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,6 +47,11 @@ constexpr int64_t kPostInterval = 20 * 60;
 constexpr int64_t kFeedLength = 120;
 constexpr int64_t kFolloweeFeedInterval = 12 * 3600;  // 40 posts: three weeks
 constexpr int64_t kFolloweeFeedLength = 40;
+// A stream post's id: kPostIdBase + 2 * its slot, one more for the newest slot's deck, so every
+// post, deck or not, has an id of its own that no other post ever takes.
+constexpr int64_t kPostIdBase = 100000;
+// Where the accounts' turns stand at the stream's start.
+constexpr uint64_t kStreamTurn = 2166136261u;
 constexpr int kMaxPageSize = 50;
 
 struct Account {
@@ -260,7 +271,7 @@ std::string accountAvatar(const Account& account, const std::string& origin) {
 // of the account's goods on this server (`origin`), and the first of those goods as what the
 // post opens, at the price its page shows the viewer (over its own price while a promotion
 // runs). An account the catalogue sells nothing of posts its news beside its logo (the
-// picture-and-text layout) and opens nothing.
+// picture-and-text layout), and the post opens its page on the mobile site.
 base::Json post(int64_t id, int64_t seconds, const Account& account, uint64_t variant, uint64_t n, size_t count,
                 const std::string& origin, const ListViewer& viewer) {
     const int type = kFeedTypes[variant % std::size(kFeedTypes)];
@@ -276,7 +287,8 @@ base::Json post(int64_t id, int64_t seconds, const Account& account, uint64_t va
         {"followeeName", account.name},
         {"title", text.title},
         {"content", text.content},
-        {"action", goods.empty() ? "" : "item:id=" + std::to_string(goods.front()->id)},
+        {"action", goods.empty() ? actionOnOrigin("link:url=/m/feed/" + std::to_string(id) + ".html", origin)
+                                 : "item:id=" + std::to_string(goods.front()->id)},
         {"ext", {{"itemCount", static_cast<int>(goods.size())}}},
         {"timestamp", seconds * 1000},
     };
@@ -301,38 +313,71 @@ base::Json post(int64_t id, int64_t seconds, const Account& account, uint64_t va
 constexpr size_t kPostingOrder[] = {0, 4, 1, 5, 2, 6, 3, 7};
 static_assert(std::size(kPostingOrder) == std::size(kAccounts), "every fixed account posts");
 
-// A shopper's feed, newest first, the fixed accounts posting in turn; the newest post a deck
-// of pictures.
-std::vector<base::Json> personalFeed(const std::string& nick, const std::string& origin, const ListViewer& viewer) {
-    const uint32_t seed = seedOf(nick);
+// One slot of the stream as it stands while slot `last` is the newest.
+struct StreamPost {
+    int64_t id;
+    int64_t seconds;
+    const Account* account;
+    uint64_t variant;
+    uint64_t n;  // the account's n-th post
+    size_t count;
+    bool deck;
+};
+
+// The post of slot `k`: the account whose turn it is posts its n-th post. The newest slot holds
+// a deck of four goods pictures, so a reader opening the feed at any hour finds one at the top:
+// the next account's with goods when the slot's account has none. The deck is a post of its own
+// (its own id): once a newer post comes, the slot shows its account's ordinary post.
+StreamPost streamPost(int64_t k, int64_t last) {
+    const uint64_t variant = static_cast<uint64_t>(k) + kStreamTurn;
+    const bool deck = k == last;
+    // The deck of the account `shift` turns on says what that account's next post would.
+    uint64_t shift = 0;
+    while (deck && shift + 1 < std::size(kAccounts) &&
+           goodsOfKind(kAccounts[kPostingOrder[(variant + shift) % std::size(kAccounts)]]).empty())
+        ++shift;
+    return {.id = kPostIdBase + 2 * k + (deck ? 1 : 0),
+            .seconds = kFeedStart + k * kPostInterval,
+            .account = &kAccounts[kPostingOrder[(variant + shift) % std::size(kAccounts)]],
+            .variant = variant,
+            .n = (variant + shift) / std::size(kAccounts),
+            .count = deck ? size_t{4} : 1 + static_cast<size_t>((variant / 5) % 9),
+            .deck = deck};
+}
+
+base::Json streamEntry(const StreamPost& slot, const std::string& origin, const ListViewer& viewer) {
+    base::Json entry =
+        post(slot.id, slot.seconds, *slot.account, slot.variant, slot.n, slot.count, origin, viewer);
+    if (slot.deck && entry["ext"]["itemCount"] != 0) entry["templateId"] = 4;
+    return entry;
+}
+
+// The stream's newest posts, newest first, as every reader sees them (prices as their pages
+// show the viewer).
+std::vector<base::Json> personalFeed(const std::string& origin, const ListViewer& viewer) {
     const int64_t last = nowIndex(kPostInterval);
     std::vector<base::Json> feed;
-    for (int64_t k = last; k > last - kFeedLength; --k) {
-        const uint64_t variant = static_cast<uint64_t>(k) + seed;
-        size_t at = kPostingOrder[variant % std::size(kAccounts)];
-        // The newest post is always a deck of four goods pictures, so a reader opening the feed
-        // at any hour finds one at the top: it is the next account's with goods when this
-        // hour's account has none.
-        for (size_t next = 1; k == last && goodsOfKind(kAccounts[at]).empty(); ++next)
-            at = kPostingOrder[(variant + next) % std::size(kAccounts)];
-        const Account& account = kAccounts[at];
-        const uint64_t n = variant / std::size(kAccounts);
-        feed.push_back(post(100000 + k, kFeedStart + k * kPostInterval, account, variant, n, 1 + (variant / 5) % 9,
-                            origin, viewer));
-        if (k != last)
-            continue;
-        base::Json& newest = feed.back();
-        newest["templateId"] = 4;
-        base::Json pictures = base::Json::array();
-        for (const CatalogueItem* item : postGoods(account, variant, 4)) pictures.push_back(origin + item->picture);
-        newest["picts"] = std::move(pictures);
-    }
+    for (int64_t k = last; k > last - kFeedLength && k >= 0; --k)
+        feed.push_back(streamEntry(streamPost(k, last), origin, viewer));
     return feed;
 }
 
-// One account's posts, newest first, with one to nine of its goods pictures each (on the
-// image server that answered the call) and every layout in turn.
+// A fixed account's own feed: its latest posts of the stream, newest first, each the very post
+// (and id) the stream shows.
+std::vector<base::Json> fixedAccountFeed(const Account& account, const std::string& origin,
+                                         const ListViewer& viewer) {
+    const int64_t last = nowIndex(kPostInterval);
+    std::vector<base::Json> feed;
+    for (int64_t k = last; k >= 0 && static_cast<int64_t>(feed.size()) < kFolloweeFeedLength; --k)
+        if (const StreamPost slot = streamPost(k, last); slot.account->id == account.id)
+            feed.push_back(streamEntry(slot, origin, viewer));
+    return feed;
+}
+
+// A catalogue shop's or channel's own posts, newest first, with one to nine of its goods
+// pictures each (on the image server that answered the call) and every layout in turn.
 std::vector<base::Json> accountFeed(const Account& account, const std::string& origin, const ListViewer& viewer) {
+    if (findFixedAccount(account.id)) return fixedAccountFeed(account, origin, viewer);
     const int64_t last = nowIndex(kFolloweeFeedInterval);
     std::vector<base::Json> feed;
     for (int64_t k = last; k > last - kFolloweeFeedLength; --k) {
@@ -466,6 +511,27 @@ base::Json followRecommendDocument(const std::string& origin) {
     return {{"groups", std::move(groups)}};
 }
 
+std::optional<std::string> feedPostPage(int64_t id, const std::string& origin) {
+    const int64_t last = nowIndex(kPostInterval);
+    const int64_t k = (id - kPostIdBase) / 2;
+    if (id < kPostIdBase || k > last) return std::nullopt;
+    const StreamPost slot = streamPost(k, last);
+    if (slot.id != id) return std::nullopt;  // a deck that gave way, or never was
+    const Account& account = *slot.account;
+    const PostText text = postText(account, slot.n);
+    std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escapeHtml(text.title) +
+                       "</title></head><body><h1>" + escapeHtml(text.title) + "</h1><p>" +
+                       escapeHtml(account.name) + " · " + marketTime(static_cast<double>(slot.seconds)).substr(0, 16) +
+                       "</p><p>" + escapeHtml(text.content) + "</p>";
+    const auto goods = postGoods(account, slot.variant, slot.count);
+    if (goods.empty())
+        html += "<p><img src=\"" + escapeHtml(accountAvatar(account, origin)) + "\"></p>";
+    for (const CatalogueItem* item : goods)
+        html += "<p><img src=\"" + escapeHtml(origin + item->picture) + "\"></p><p>" + escapeHtml(item->title) + "</p>";
+    if (*account.description) html += "<p>" + escapeHtml(account.name) + "：" + escapeHtml(account.description) + "</p>";
+    return html + "</body></html>";
+}
+
 void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder) {
     auto book = std::make_shared<FollowBook>(base::appendPath(dataFolder, "appserver/follows"));
     const GatewayRoad* gateway = &sessions;
@@ -503,7 +569,7 @@ void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions, const std
 
     road.setHandler("feed.list", [nickOf, dataFolder](const AppServerRoad::Call& call) {
         const std::string nick = nickOf(call);
-        return page(personalFeed(nick, call.origin, search_apis::listViewer(nick, dataFolder)), call.data);
+        return page(personalFeed(call.origin, search_apis::listViewer(nick, dataFolder)), call.data);
     });
     road.setHandler("followee.feed", [nickOf, dataFolder](const AppServerRoad::Call& call) {
         const base::Json& who = base::jsonObject(call.data, "followee");

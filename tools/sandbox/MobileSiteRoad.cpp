@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include "base/Clock.h"
+#include "sandbox/AppServerApis.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/RoadSupport.h"
 
@@ -89,6 +90,15 @@ void MobileSiteRoad::install(httplib::Server& server) {
         if (!page) {
             response.status = 404;
             response.set_content("no such activity\n", "text/plain; charset=utf-8");
+            return;
+        }
+        response.set_content(*page, "text/html; charset=utf-8");
+    });
+    server.Get(kFeedPostPagePattern, [](const httplib::Request& request, httplib::Response& response) {
+        const auto page = feedPostPage(std::stoll(request.matches[1].str()), "http://" + request.get_header_value("Host"));
+        if (!page) {
+            response.status = 404;
+            response.set_content("no such post\n", "text/plain; charset=utf-8");
             return;
         }
         response.set_content(*page, "text/html; charset=utf-8");

@@ -1,7 +1,9 @@
 // The maker's mobile site, as far as the app reaches it: the start-up check page
 // GET <base>/m/syscheck.htm, with which the client reports that it started, and the pages of
 // the catalogue's activities, GET <base>/m/activity/<id>.html (the activity's title, its dates
-// and its goods with their pictures and prices; 404 for an id that is no activity).
+// and its goods with their pictures and prices; 404 for an id that is no activity), and the
+// pages of the feed's posts, GET <base>/m/feed/<post id>.html (AppServerApis.h, feedPostPage;
+// 404 for an id that is no post).
 //
 // The site's root lies under the road's base path: the top-up screen's promotion banner
 // GET <base>/m/channel/act/sale/chongzhivirivo.html (a line of the offer linking to its rules)
@@ -32,6 +34,7 @@ class MobileSiteRoad final : public Road {
 public:
     static constexpr char kStartupCheckPath[] = "/m/syscheck.htm";
     static constexpr char kActivityPagePattern[] = R"(/m/activity/(\d{1,9})\.html)";
+    static constexpr char kFeedPostPagePattern[] = R"(/m/feed/(\d{1,12})\.html)";
     static constexpr char kTopUpBannerPath[] = "/m/channel/act/sale/chongzhivirivo.html";
     static constexpr char kTopUpRulesPath[] = "/m/channel/act/sale/chongzhi-rules.html";
     static constexpr char kLegalPagePath[] = "/m/vedoru_legal.html";

@@ -119,8 +119,10 @@ TEST_F(PersonalFeedStoreTest, PagesFromServerThenFirstScreenFromCacheAndOnToTheE
         history(*next);
     EXPECT_FALSE(next->localHasMore());
     ASSERT_EQ(next->feeds().size(), 120u);
-    for (size_t i = 1; i < next->feeds().size(); ++i)
-        ASSERT_EQ(next->feeds()[i]->feed_id, next->feeds()[i - 1]->feed_id - 1) << "entry " << i;
+    for (size_t i = 1; i < next->feeds().size(); ++i) {
+        ASSERT_EQ(next->feeds()[i]->timestamp, next->feeds()[i - 1]->timestamp - 20 * 60 * 1000) << "entry " << i;
+        ASSERT_LT(next->feeds()[i]->feed_id, next->feeds()[i - 1]->feed_id) << "entry " << i;
+    }
     auto older = sandbox.appRoad().calls("feed.list");
     EXPECT_EQ(older[1].data["position"], next->feeds()[24]->timestamp);
     EXPECT_EQ(cachedIds().size(), 120u);
@@ -155,6 +157,13 @@ TEST_F(PersonalFeedStoreTest, NewerEntriesReplaceListAndCacheAndAGapIsShownButNo
     ASSERT_NO_FATAL_FAILURE(history(*store));
     ASSERT_FALSE(store->feeds().empty());
     const auto oldFirst = store->feeds().front()->feed_id;
+    const int64_t oldNewest = store->feeds().front()->timestamp;
+    constexpr int64_t kPostMs = 20 * 60 * 1000;
+    const auto stamps = [](const Store::Feeds& feeds) {
+        std::vector<int64_t> out;
+        for (const auto& feed : feeds) out.push_back(feed->timestamp);
+        return out;
+    };
 
     // An hour later three posts are new: they replace the list and the cache.
     base::Clock::advance(3600);
@@ -162,8 +171,11 @@ TEST_F(PersonalFeedStoreTest, NewerEntriesReplaceListAndCacheAndAGapIsShownButNo
     auto refresh = sandbox.appRoad().calls("feed.list").back();
     EXPECT_EQ(refresh.data["direct"], -1);
     EXPECT_EQ(refresh.data["position"].get<int64_t>() % 1000, 0);
-    EXPECT_EQ(ids(store->feeds()), (std::vector<int64_t>{oldFirst + 3, oldFirst + 2, oldFirst + 1}));
-    EXPECT_EQ(cachedIds(), ids(store->feeds()));
+    EXPECT_EQ(stamps(store->feeds()),
+              (std::vector<int64_t>{oldNewest + 3 * kPostMs, oldNewest + 2 * kPostMs, oldNewest + kPostMs}));
+    const std::vector<int64_t> newIds = ids(store->feeds());
+    for (int64_t id : newIds) EXPECT_GT(id, oldFirst);
+    EXPECT_EQ(cachedIds(), newIds);
     EXPECT_TRUE(store->hasMore);
 
     // A day later there are more new posts than a page: the newest page is shown, the cache
@@ -171,8 +183,8 @@ TEST_F(PersonalFeedStoreTest, NewerEntriesReplaceListAndCacheAndAGapIsShownButNo
     base::Clock::advance(24 * 3600);
     EXPECT_EQ(latest(*store), false);
     ASSERT_EQ(store->feeds().size(), 25u);
-    EXPECT_EQ(store->feeds().front()->feed_id, oldFirst + 3 + 72);
-    EXPECT_EQ(cachedIds(), (std::vector<int64_t>{oldFirst + 3, oldFirst + 2, oldFirst + 1}));
+    EXPECT_EQ(store->feeds().front()->timestamp, oldNewest + (3 + 72) * kPostMs);
+    EXPECT_EQ(cachedIds(), newIds);
     EXPECT_TRUE(store->localHasMore());
 }
 

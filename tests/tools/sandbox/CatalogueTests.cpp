@@ -630,13 +630,17 @@ protected:
     // A signed call of the app server (keys in byte order, wrapped in the secret, MD5) and the
     // "data" of its answer; null when the call fails.
     base::Json call(const std::string& api, const base::Json& data, const std::string& sid = "") {
+        return signedCall(*client_, api, data, sid);
+    }
+    static base::Json signedCall(httplib::Client& client, const std::string& api, const base::Json& data,
+                                 const std::string& sid = "") {
         std::map<std::string, std::string> fields = {
             {"appKey", kAppKey}, {"api", api}, {"data", base::dumpJson(data)}, {"v", "vEdoru_3.1.1_640x1136_201200"}};
         if (!sid.empty()) fields["sid"] = sid;
         std::string text = kSecret;
         for (const auto& [key, value] : fields) text += key + value;
         fields["sign"] = base::md5Hex(text + kSecret);
-        auto reply = client_->Post(sandbox::AppServerRoad::kEndpointPath, httplib::Params(fields.begin(), fields.end()));
+        auto reply = client.Post(sandbox::AppServerRoad::kEndpointPath, httplib::Params(fields.begin(), fields.end()));
         if (!reply || reply->status != 200) return nullptr;
         const base::Json body = base::parseJson(reply->body).value_or(nullptr);
         if (!body.is_object() || base::jsonInt(base::jsonObject(body, "ret"), "retCod") != 0) return nullptr;
@@ -801,8 +805,9 @@ TEST_F(CatalogueOverHttp, EveryDiaryDayOpensABrandWithGoodsAndACouponToClaim) {
 }
 
 // The feeds' posts, over HTTP: each account shows goods of its own kind from the catalogue (an
-// account whose kind the catalogue does not sell shows its logo and opens nothing), the
-// pictures are those goods' own, and neighbouring posts say different things.
+// account whose kind the catalogue does not sell shows its logo and opens the post's page on
+// the mobile site), the pictures are those goods' own, and neighbouring posts say different
+// things.
 TEST_F(CatalogueOverHttp, FeedPostsShowGoodsOfTheirAccountsKindAndTextsOfTheirOwn) {
     const Catalogue& c = Catalogue::shared();
     struct Kind {
@@ -849,9 +854,18 @@ TEST_F(CatalogueOverHttp, FeedPostsShowGoodsOfTheirAccountsKindAndTextsOfTheirOw
             pictures.push_back(pathOf(base::stringValue(picture)));
         const std::string action = base::jsonString(post, "action");
         if (!action.starts_with("item:id=")) {
-            EXPECT_EQ(action, "");
+            const std::string page = "/m/feed/" + std::to_string(base::jsonInt64(post, "id")) + ".html";
+            EXPECT_TRUE(action.starts_with("link:url=http://") && action.ends_with(page)) << action;
             EXPECT_TRUE(kind->categories.empty() && !kind->titleWord) << "an account with goods posts none";
             EXPECT_EQ(pictures, std::vector<std::string>{pathOf(base::jsonString(post, "followeeAvatar"))});
+            // The page tells the post: its title, its account and text, beside the same logo.
+            auto reply = client_->Get(page.c_str());
+            EXPECT_TRUE(reply && reply->status == 200) << page;
+            if (reply) {
+                for (const std::string& part : {base::jsonString(post, "title"), base::jsonString(post, "followeeName"),
+                                                base::jsonString(post, "content"), pictures.front()})
+                    EXPECT_NE(reply->body.find(part), std::string::npos) << part << " not on " << page;
+            }
             return false;
         }
         const sandbox::CatalogueItem* first = c.item(std::stoll(action.substr(8)));
@@ -892,6 +906,104 @@ TEST_F(CatalogueOverHttp, FeedPostsShowGoodsOfTheirAccountsKindAndTextsOfTheirOw
         }
         EXPECT_EQ(withGoods > 0, !kind.categories.empty() || kind.titleWord != nullptr);
     }
+}
+
+// Every post has one id wherever it shows (the hot feed, a shopper's feed, its account's own
+// feed) and no other post ever takes it: not a later post, nor the newest deck's slot once the
+// deck gives way, nor a second sandbox over the same data folder. A post's page answers for
+// the posts of the feed and for no other id.
+TEST_F(CatalogueOverHttp, EachPostHasOneIdOnEveryFeedOverTimeAndAcrossARelaunch) {
+    test::startAtMarketplaceMorning();
+    // What makes a post's picture and what it opens: all but the viewer's prices.
+    const auto shown = [](base::Json post) {
+        post.erase("ext");
+        return base::dumpJson(post);
+    };
+    std::map<int64_t, std::string> byId;      // id -> the post
+    std::map<std::string, int64_t> idOfPost;  // the post without its id -> id
+    const auto collect = [&](const base::Json& list, const std::string& feed) {
+        for (const auto& post : list) {
+            const int64_t id = base::jsonInt64(post, "id");
+            const auto known = byId.emplace(id, shown(post)).first;
+            EXPECT_EQ(known->second, shown(post)) << feed << ": two posts under id " << id;
+            base::Json anonymous = post;
+            anonymous.erase("id");
+            anonymous.erase("action");  // a page link names the post's id
+            const auto named = idOfPost.emplace(shown(anonymous), id).first;
+            EXPECT_EQ(named->second, id) << feed << ": two ids for " << shown(anonymous);
+        }
+    };
+    // A whole feed, paged from the newest on.
+    const auto wholeFeed = [](const std::function<base::Json(int64_t)>& pageFrom) {
+        std::vector<base::Json> posts;
+        int64_t position = 0;
+        for (int pages = 0; pages < 10; ++pages) {
+            const base::Json page = pageFrom(position);
+            for (const auto& post : base::jsonArray(page, "list")) posts.push_back(post);
+            if (base::jsonInt(page, "hasMore") != 1 || posts.empty()) break;
+            position = base::jsonInt64(posts.back(), "timestamp");
+        }
+        return base::Json(posts);
+    };
+    const auto feedOf = [&](httplib::Client& client, const std::string& sid) {
+        return wholeFeed([&](int64_t position) {
+            return signedCall(client, "feed.list", {{"position", position}, {"size", 50}, {"direct", 1}}, sid);
+        });
+    };
+    const std::string sid = gateway_->createSession("feedreader").sid;
+    const auto readEverything = [&](const std::string& when) {
+        const base::Json hot = feedOf(*client_, "");
+        ASSERT_EQ(hot.size(), 120u);
+        collect(hot, when + " hot feed");
+        collect(feedOf(*client_, sid), when + " shopper's feed");
+        // The fixed accounts, the catalogue's shops and its channels' accounts.
+        std::vector<int64_t> accounts = {101, 102, 103, 104, 105, 106, 107, 108};
+        for (const auto& shop : Catalogue::shared().shops) accounts.push_back(shop.id);
+        for (const auto& channel : Catalogue::shared().channels) accounts.push_back(4000000 + channel.id);
+        for (int64_t account : accounts) {
+            const base::Json own = wholeFeed([&](int64_t position) {
+                return call("followee.feed", {{"followee", {{"followeeId", account}}},
+                                              {"page", {{"position", position}, {"size", 50}, {"direct", 1}}}});
+            });
+            EXPECT_EQ(own.size(), 40u) << account;
+            collect(own, when + " feed of account " + std::to_string(account));
+        }
+    };
+    readEverything("at 10:00");
+    const base::Json newest = call("feed.list", {{"position", 0}, {"size", 1}, {"direct", -1}})["list"][0];
+    EXPECT_EQ(base::jsonInt(newest, "templateId"), 4) << "the newest post is a deck";
+    const std::string deckPage = "/m/feed/" + std::to_string(base::jsonInt64(newest, "id")) + ".html";
+    EXPECT_EQ(client_->Get(deckPage.c_str())->status, 200);
+
+    // Twenty minutes on, a new post: the deck gives way to its slot's post, under another id.
+    base::Clock::setWall(test::kMarketplaceMorning + 20 * 60);
+    readEverything("at 10:20");
+    EXPECT_EQ(client_->Get(deckPage.c_str())->status, 404) << "the deck that gave way has no page";
+    const size_t seen = byId.size();
+
+    // A second sandbox over the same data folder hands out the very same posts and ids.
+    const std::string firstURL = server_.baseURL();
+    server_.stop();
+    sandbox::MarketplaceSandbox relaunched(
+        sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")});
+    ASSERT_TRUE(relaunched.start()) << relaunched.error();
+    dynamic_cast<sandbox::AppServerRoad*>(relaunched.road("appserver"))->registerApp(kAppKey, kSecret);
+    httplib::Client again(relaunched.baseURL());
+    base::Json hot = feedOf(again, "");
+    ASSERT_EQ(hot.size(), 120u);
+    for (auto& post : hot) {
+        // Pictures and links name the server that answered.
+        std::string text = base::dumpJson(post);
+        for (size_t at; (at = text.find(relaunched.baseURL())) != std::string::npos;)
+            text.replace(at, relaunched.baseURL().size(), firstURL);
+        post = base::parseJson(text).value_or(nullptr);
+    }
+    collect(hot, "after a relaunch");
+    EXPECT_EQ(byId.size(), seen);
+
+    // No page for ids that are no post.
+    for (const char* path : {"/m/feed/99999.html", "/m/feed/1.html", "/m/feed/999999999999.html", "/m/feed/x.html"})
+        EXPECT_EQ(again.Get(path)->status, 404) << path;
 }
 
 }  // namespace
