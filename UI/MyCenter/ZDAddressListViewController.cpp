@@ -335,7 +335,11 @@ void ZDAddressListViewController::removeAddress(const std::string& deliverId) {
     auto found = std::find_if(addressList->begin(), addressList->end(),
                               [&](const auto& address) { return address && address->deliverId == deliverId; });
     if (found == addressList->end()) return;
+    const bool wasDefault = (*found)->isDefault();
     addressList->erase(found);
+    // The service makes the first of the rest the default when the default goes; the cards
+    // show the same.
+    if (wasDefault && !addressList->empty() && addressList->front()) addressList->front()->setAsDefaultAddress(true);
     if (type == kTypeSelect && selectedDivision == deliverId) {
         if (addressList->empty()) selectedDivision.reset();
         else selectedDivision = addressList->back()->deliverId;
@@ -421,7 +425,12 @@ bool ZDAddressListViewController::zdAddressDetailViewControllerTypeShippingAddre
     ZDAddressDetailViewController&, int editorType, const std::shared_ptr<KVShippingAddress>& address) {
     if (editorType == ZDAddressDetailViewController::kTypeNew && address && !address->deliverId.empty()) {
         if (!addressList) addressList.emplace();
-        if (addressList->empty()) selectedDivision = address->deliverId;
+        // A shopper's first address is the service's default: its card says so, as the list
+        // fetched afterwards (and the order form's) does.
+        if (addressList->empty()) {
+            selectedDivision = address->deliverId;
+            address->setAsDefaultAddress(true);
+        }
         addressList->push_back(address);
     }
     reloadTable();

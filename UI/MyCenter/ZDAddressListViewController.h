@@ -6,7 +6,9 @@
 //   type 1 (manage): the settings open it with no list; a row tap does nothing.
 //
 // Without a list the screen fetches the addresses once, at creation; afterwards it changes its
-// list locally (default, delete, add, edit). An account without addresses is offered the
+// list locally (default, delete, add, edit), following the service's rule for the default:
+// the first address added is the default, and when the default is deleted the first of the
+// rest takes its place. An account without addresses is offered the
 // editor. The editor (ZDAddressDetailViewController) reports back here and is closed here.
 // Deleting removes the address the delete request named, whatever else happened meanwhile.
 //

@@ -22,6 +22,7 @@
 #include "SDK/Payment/QuixPaylib.h"
 #include "UI/Login/LoginWrapper.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
+#include "UI/MyCenter/ZDAddressDetailViewController.h"
 #include "UI/Order/OrderPayIdsCaller.h"
 #include "UI/Order/VureroManager.h"
 #include "UI/Order/ZDSplitOrderViewController.h"
@@ -43,6 +44,8 @@ constexpr char kUnpaidText[] = "订单未支付，可在待付款订单中继续
 constexpr char kConfirmFailedText[] = "订单确认失败，请稍后重试";
 constexpr char kCreateFailedText[] = "创建订单失败，请稍后重试";
 constexpr char kPayIdFailedText[] = "订单暂时不能支付，请稍后重试";
+constexpr char kNoAddressText[] = "请先选择收货地址";
+constexpr char kNoAddressesCode[] = "ADDRESS_EMPTY";
 
 std::weak_ptr<ZDOrderViewController>& payingFormSlot() {
     static std::weak_ptr<ZDOrderViewController> slot;
@@ -59,6 +62,22 @@ std::string orderErrorText(VADODServer& request, const std::string& fallback) {
     auto error = request.responseError();
     auto text = error ? error->errorString() : std::nullopt;
     return text && !text->empty() ? *text : fallback;
+}
+
+// The refusals a different address can cure: none in the book, the one asked for gone, none in
+// the chosen delivery area, or an area the item is not sold in.
+bool addressCanCure(VADODServer& request) {
+    auto error = request.responseError();
+    if (!error) return false;
+    for (const char* code : {kNoAddressesCode, "FAIL_BIZ_ADDRESS_NOT_FOUND", "FAIL_BIZ_ADDRESS_NOT_IN_AREA",
+                             "FAIL_BIZ_AREA_NOT_SUPPORT"})
+        if (error->errorCode == code) return true;
+    return false;
+}
+
+bool noAddresses(VADODServer& request) {
+    auto error = request.responseError();
+    return error && error->errorCode == kNoAddressesCode;
 }
 
 std::string addressLine(const KVShippingAddress& address) {
@@ -191,7 +210,7 @@ void ZDOrderViewController::confirmBuyNow() {
         auto result = typed->buildResult();
         if (!result || result->hidden.is_null() || !result->deliverList || result->deliverList->empty() ||
             !result->deliverList->front()->address) {
-            form->showConfirmFailure(kConfirmFailedText);
+            form->showConfirmFailure(kConfirmFailedText, true, false);
             return;
         }
         form->tradeBuy_ = result;
@@ -228,7 +247,8 @@ void ZDOrderViewController::confirmBuyNow() {
     };
     query->requestDidFailedSelector = [weak](VADODServerDelegate&, VADODServer& request) {
         if (auto form = weak.lock())
-            form->showConfirmFailure(orderErrorText(request, kConfirmFailedText));
+            form->showConfirmFailure(orderErrorText(request, kConfirmFailedText), addressCanCure(request),
+                                     noAddresses(request));
     };
     query->sendRequest();
 }
@@ -245,7 +265,7 @@ void ZDOrderViewController::confirmCart() {
             return;
         auto result = typed->buildConfirmOrderInfoResult();
         if (!result || !result->address || !result->cartSectionList || result->cartSectionList->empty()) {
-            form->showConfirmFailure(kConfirmFailedText);
+            form->showConfirmFailure(kConfirmFailedText, true, false);
             return;
         }
         form->cartConfirm_ = result;
@@ -258,6 +278,9 @@ void ZDOrderViewController::confirmCart() {
                 lines.push_back("卖家：" + section->shopOwner->nick);
             for (const auto& item : section->cartItems) {
                 lines.push_back(item->title.value_or(""));
+                // The chosen SKU's properties, as the buy-now form names them.
+                if (item->skuInfo && !item->skuInfo->empty())
+                    lines.push_back(*item->skuInfo);
                 // The line's promotion price is for all its pieces, in cents, services included:
                 // the unit price shows, and the services apart with their share of it, as the
                 // buy-now form shows them.
@@ -283,7 +306,8 @@ void ZDOrderViewController::confirmCart() {
     };
     confirm->requestDidFailedSelector = [weak](VADODServerDelegate&, VADODServer& request) {
         if (auto form = weak.lock())
-            form->showConfirmFailure(orderErrorText(request, kConfirmFailedText));
+            form->showConfirmFailure(orderErrorText(request, kConfirmFailedText), addressCanCure(request),
+                                     noAddresses(request));
     };
     confirm->sendRequest();
 }
@@ -324,15 +348,16 @@ void ZDOrderViewController::showLines(std::vector<std::string> lines, const std:
     submitButton_->setEnabled(true);
 }
 
-void ZDOrderViewController::showConfirmFailure(const std::string& message) {
+void ZDOrderViewController::showConfirmFailure(const std::string& message, bool offerAddress, bool noAddresses) {
     showFailure(message);
     if (!scrollView_ || confirmed_)
         return;
-    // Nothing to confirm: the reason stays on the form, with the way to another address (an
-    // address in the chosen area, or another one, may well be what it lacks).
+    // Nothing to confirm: the reason stays on the form. When another address may cure it (none
+    // yet, none in the chosen area), the way to choose or add one goes with it.
     const auto shown = scrollView_->subviews();
     for (const auto& view : shown)
         view->removeFromSuperview();
+    addressButton_.reset();
     const double width = scrollView_->bounds().size.width;
     auto reason = ui::Label::create({10, 10, width - 20, 2 * kOrderLineHeight});
     reason->setFont(ui::Font::systemFont(14));
@@ -340,16 +365,22 @@ void ZDOrderViewController::showConfirmFailure(const std::string& message) {
     reason->setNumberOfLines(2);
     reason->setText(message);
     scrollView_->addSubview(reason);
-    addressButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    addressButton_->setFrame({10, 20 + 2 * kOrderLineHeight, width - 20, kOrderLineHeight + 12});
-    addressButton_->setBackgroundColor(ui::Color::whiteColor());
-    addressButton_->setTitle(std::string("选择或新增收货地址"), ui::ControlStateNormal);
-    addressButton_->setTitleColor(UIColorEX::colorWithHexValue(0xFF5000), ui::ControlStateNormal);
-    std::weak_ptr<ZDOrderViewController> weak = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());
-    addressButton_->addTarget(sharedFromThis(), [weak](ui::Control&, unsigned) {
-        if (auto form = weak.lock()) form->chooseAddress();
-    }, ui::ControlEventTouchUpInside);
-    scrollView_->addSubview(addressButton_);
+    if (offerAddress) {
+        addressButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+        addressButton_->setFrame({10, 20 + 2 * kOrderLineHeight, width - 20, kOrderLineHeight + 12});
+        addressButton_->setBackgroundColor(ui::Color::whiteColor());
+        addressButton_->setTitle(std::string("选择或新增收货地址"), ui::ControlStateNormal);
+        addressButton_->setTitleColor(UIColorEX::colorWithHexValue(0xFF5000), ui::ControlStateNormal);
+        std::weak_ptr<ZDOrderViewController> weak = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());
+        // With an empty book the editor of a first address opens at once.
+        addressButton_->addTarget(sharedFromThis(), [weak, noAddresses](ui::Control&, unsigned) {
+            auto form = weak.lock();
+            if (!form) return;
+            if (noAddresses) form->addFirstAddress();
+            else form->chooseAddress();
+        }, ui::ControlEventTouchUpInside);
+        scrollView_->addSubview(addressButton_);
+    }
     if (totalLabel_)
         totalLabel_->setText("");
     if (submitButton_)
@@ -396,6 +427,26 @@ void ZDOrderViewController::chooseAddress() {
     request->sendRequest();
 }
 
+void ZDOrderViewController::addFirstAddress() {
+    if (submitting_ || paying_) return;
+    auto navigation = navigationController();
+    if (!navigation) return;
+    auto editor = ZDAddressDetailViewController::initWithType(ZDAddressDetailViewController::kTypeNew);
+    editor->setDelegate(std::static_pointer_cast<ZDOrderViewController>(sharedFromThis()));
+    navigation->pushViewController(editor, true);
+}
+
+bool ZDOrderViewController::zdAddressDetailViewControllerTypeShippingAddress(
+    ZDAddressDetailViewController&, int type, const std::shared_ptr<KVShippingAddress>& address) {
+    // A created address receives the order; one left unsaved changes nothing.
+    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+    if (type == ZDAddressDetailViewController::kTypeNew && address && !address->deliverId.empty()) {
+        chosenAddress_ = address;
+        loadOrder();
+    }
+    return true;
+}
+
 bool ZDOrderViewController::zdAddressListViewControllerBack(ZDAddressListViewController&,
                                                             const std::shared_ptr<KVShippingAddress>& division,
                                                             bool shouldReloadOrder) {
@@ -411,6 +462,11 @@ bool ZDOrderViewController::zdAddressListViewControllerBack(ZDAddressListViewCon
 void ZDOrderViewController::submitOrder() {
     if (!confirmed_ || submitting_ || paying_)
         return;
+    // No order goes out without an address of the shopper's own.
+    if (!shownAddress() || shownAddress()->deliverId.empty()) {
+        ZDTipsManager::sharedManager()->postMessage(kNoAddressText);
+        return;
+    }
     submitting_ = true;
     submitButton_->setEnabled(false);
     ZDTipsManager::sharedManager()->postLoading("正在提交订单...");

@@ -10,7 +10,9 @@
 //   1  the gateway trade-buy form, made with initWithTradeModel(model, 1);
 //   2  cart lines, made with initWithFormType(2), setCartIdsString and setMarketSellerId.
 // The address lines open the shopper's addresses to choose another one (or to add, edit and
-// delete them); the order then goes to the chosen address.
+// delete them); the order then goes to the chosen address. A shopper without any address is
+// asked for one (the form's row opens the editor of a first address), and nothing is submitted
+// before an address of the shopper's own receives the order.
 //
 // Forms 0 and 1 confirm through the gateway's trade-buy preparation and create the order with
 // its hidden order data; form 2 confirms the named cart lines and creates one order per seller.
@@ -37,6 +39,7 @@
 #include <vector>
 
 #include "UI/Kit/ZDViewController.h"
+#include "UI/MyCenter/ZDAddressDetailViewController.h"
 #include "UI/MyCenter/ZDAddressListViewController.h"
 #include "UI/Order/OrderTradeModel.h"
 #include "base/Json.h"
@@ -64,7 +67,9 @@ public:
     }
 };
 
-class ZDOrderViewController : public ZDViewController, public ZDAddressListViewControllerDelegate {
+class ZDOrderViewController : public ZDViewController,
+                              public ZDAddressListViewControllerDelegate,
+                              public ZDAddressDetailViewControllerDelegate {
 public:
     static constexpr int kFormBuyNow = 0;
     static constexpr int kFormTradeBuy = 1;
@@ -145,6 +150,10 @@ public:
     bool zdAddressListViewControllerBack(ZDAddressListViewController& list,
                                          const std::shared_ptr<KVShippingAddress>& division,
                                          bool shouldReloadOrder) override;
+    // Without any address: the editor of a first one, which then receives the order.
+    void addFirstAddress();
+    bool zdAddressDetailViewControllerTypeShippingAddress(ZDAddressDetailViewController& editor, int type,
+                                                          const std::shared_ptr<KVShippingAddress>& address) override;
     // The address the order goes to: the one chosen, else the one the confirmation offered.
     std::shared_ptr<KVShippingAddress> shownAddress() const;
     const std::shared_ptr<ui::Button>& addressButton() const { return addressButton_; }
@@ -163,9 +172,9 @@ private:
     // Whether this screen's payment is in the payment app's hands.
     bool awaitsPaymentApp() const;
     void showFailure(const std::string& message);
-    // A confirmation that failed: its reason on the form, and the address row to choose or add
-    // another address.
-    void showConfirmFailure(const std::string& message);
+    // A confirmation that failed: its reason on the form and, when `offerAddress`, the row to
+    // choose or add another address (which adds a first one at once when `noAddresses`).
+    void showConfirmFailure(const std::string& message, bool offerAddress, bool noAddresses);
     void observePaymentNotifications();
 
     int formType_ = kFormBuyNow;

@@ -1,6 +1,7 @@
 // A trade of a shopper's in the sandbox's trade store, waiting for payment: one piece of a
-// catalogue item with no SKUs in stock, sent to the shopper's first address by its first
-// postage, as the order form makes it. For tests of paying and of order lists.
+// catalogue item with no SKUs in stock, sent to the shopper's first address (given one when
+// the shopper has none) by its first postage, as the order form makes it. For tests of paying
+// and of order lists.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "base/JsonRead.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/TradeStore.h"
+#include "support/ShopperAddress.h"
 
 namespace test {
 
@@ -23,6 +25,7 @@ inline WaitingTrade makeWaitingTrade(sandbox::TradeStore& store, const std::stri
     for (const auto& candidate : sandbox::Catalogue::shared().items)
         if (candidate.skus.empty() && !candidate.soldOut && candidate.stock > 2 && !item) item = &candidate;
     if (!item) return {};
+    giveAddress(store.dataFolder(), shopper);
     auto prepared = store.queryTradeBuy(shopper, {{"itemId", std::to_string(item->id)}, {"quantity", "1"},
                                                   {"includeDeliver", "true"}});
     if (!prepared.ok()) return {};

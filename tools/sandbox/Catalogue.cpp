@@ -612,7 +612,8 @@ void makeSaleFacts(const Catalogue& c, CatalogueItem& item) {
         case 4:
             item.promotion = {.kind = CataloguePromotion::Kind::Gift,
                               .id = 5'400'000 + item.id % 100'000,
-                              .giftText = "满199元送帆布收纳袋"};
+                              .giftText = "满199元送帆布收纳袋",
+                              .giftFromCents = 19900};
             break;
         default:
             break;

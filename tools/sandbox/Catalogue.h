@@ -113,6 +113,7 @@ struct CataloguePromotion {
     int limitPerBuyer = 0;       // LimitDiscount: 0 for no limit
     int64_t priceCents = 0;      // Directional: the promotional price
     std::string giftText;        // Gift: the spend-and-get text
+    int64_t giftFromCents = 0;   // Gift: what one order of the item must cost for the gift
 };
 
 // A presale: buyers book the item at a deposit before it ships; the price falls in phases as

@@ -117,6 +117,12 @@ std::string skuText(const CatalogueItem& item, const CatalogueSku* sku) {
     return out;
 }
 
+std::string linePicture(const CatalogueItem& item, const CatalogueSku* sku) {
+    for (const SkuChoice& choice : skuChoices(item, sku))
+        if (!choice.value->picture.empty()) return choice.value->picture;
+    return item.picture;
+}
+
 std::vector<Postage> postagesOf(int64_t postCents) {
     if (postCents <= 0) return {{"0", "卖家包邮", "free", 0}};
     return {{"2", "快递", "express", postCents},
@@ -166,13 +172,18 @@ Pick pick(const Catalogue& catalogue, const base::Json& taken, const std::string
     return out;
 }
 
+bool earnsGift(const CatalogueItem& item, const Quote& quote, int quantity) {
+    return item.promotion.kind == CataloguePromotion::Kind::Gift && !item.promotion.giftText.empty() &&
+           quote.goods * quantity >= item.promotion.giftFromCents;
+}
+
 base::Json lineOf(const Pick& p, const std::string& oid, const Quote& quote) {
     // A unit's price holds its services: what the shopper pays for each piece.
     base::Json line = {{"oid", oid},
                        {"itemId", std::to_string(p.item->id)},
                        {"skuId", p.sku ? std::to_string(p.sku->id) : ""},
                        {"title", p.item->title},
-                       {"pic", p.item->picture},
+                       {"pic", linePicture(*p.item, p.sku)},
                        {"skuDesc", skuText(*p.item, p.sku)},
                        {"quantity", p.quantity},
                        {"unitCents", quote.unit()}};
@@ -266,35 +277,23 @@ double TradeStore::now() const {
 }
 
 base::Json TradeStore::defaultAddressFor(const std::string& user) const {
-    // The shopper's default address in the address book; without one, a fixed sample address
-    // in a district of the catalogue's first city, named by province, city and district as the
-    // division tree names them.
+    // Only an address the shopper gave: an order goes nowhere else.
     if (auto saved = defaultAddressJson(dataFolder_, user))
         return *saved;
-    constexpr char kSampleDistrict[] = "330106";
-    std::string provinceId = "330000", province = "浙江省", city = "杭州市", district = "西湖区";
-    for (const Division& eachProvince : divisionTree())
-        for (const Division& eachCity : eachProvince.children)
-            for (const Division& eachDistrict : eachCity.children)
-                if (eachDistrict.code == kSampleDistrict)
-                    provinceId = eachProvince.code, province = eachProvince.name, city = eachCity.name,
-                    district = eachDistrict.name;
-    return {{"deliverId", "1"},        {"fullName", "李明"},         {"mobile", "13800000000"},
-            {"post", "310000"},        {"divisionCode", kSampleDistrict}, {"province", province},
-            {"city", city},            {"area", district},           {"addressDetail", "文三路100号"},
-            {"status", "1"},           {"provinceCode", provinceId}};
+    return nullptr;
 }
 
 std::string TradeStore::defaultCityFor(const std::string& user) const {
-    return trade_store::cityOfDivision(trade_store::text(defaultAddressFor(user), "divisionCode"));
+    // A shopper without an address is priced where every list prices a visitor.
+    const std::string city = trade_store::cityOfDivision(trade_store::text(defaultAddressFor(user), "divisionCode"));
+    return city.empty() ? kCatalogueFirstCity : city;
 }
 
 base::Json TradeStore::addressFor(const std::string& user, const std::string& deliverId) const {
     if (deliverId.empty()) return nullptr;
     for (const auto& address : AddressBook(dataFolder_).addresses(user))
         if (address.is_object() && address.value("deliverId", "") == deliverId) return address;
-    base::Json fallback = defaultAddressFor(user);
-    return fallback["deliverId"] == deliverId ? fallback : base::Json();
+    return nullptr;
 }
 
 base::Json& TradeStore::shopperLocked(const std::string& user) {
@@ -387,7 +386,9 @@ TradeStore::Answer TradeStore::queryTradeBuy(const std::string& user, const base
         if (address.is_null()) return {kNoAddress};
     } else {
         address = defaultAddressFor(user);
-        if (!area.empty() && area != "0" && cityOfDivision(text(address, "divisionCode")) != area) {
+        const bool areaChosen = !area.empty() && area != "0";
+        if (address.is_null() && !areaChosen) return {kNoAddresses};
+        if (areaChosen && cityOfDivision(text(address, "divisionCode")) != area) {
             address = nullptr;
             for (const auto& saved : AddressBook(dataFolder_).addresses(user))
                 if (address.is_null() && cityOfDivision(text(saved, "divisionCode")) == area) address = saved;
@@ -439,7 +440,7 @@ TradeStore::Answer TradeStore::queryTradeBuy(const std::string& user, const base
     out["itemId"] = offer["itemId"];
     out["skuId"] = offer["skuId"];
     const CatalogueShop* shop = catalogue_.shop(p.item->shopId);
-    out["itemInfo"] = {{"picUrl", p.item->picture},
+    out["itemInfo"] = {{"picUrl", linePicture(*p.item, p.sku)},
                        {"price", yuanText(quote.original)},
                        {"promPrice", yuanText(quote.goods)},
                        {"unitPrice", yuanText(quote.goods)},
@@ -471,6 +472,11 @@ TradeStore::Answer TradeStore::queryTradeBuy(const std::string& user, const base
         // The members' price is the shopper's own: nothing to choose, only shown.
         out["promInfo"].push_back({{"name", "店铺vip"}, {"type", "SHOPVIP"}, {"description", "会员专享价"},
                                    {"price", yuanText(quote.goods)}, {"key", "shopVip"},
+                                   {"value", std::to_string(p.item->promotion.id)}});
+    } else if (earnsGift(*p.item, quote, p.quantity) && plan.is_null()) {
+        // The shop's spend-and-get promotion, once the order's goods reach its sum.
+        out["promInfo"].push_back({{"name", "满就送"}, {"type", "MJS"}, {"description", p.item->promotion.giftText},
+                                   {"price", yuanText(quote.goods)}, {"key", "umpShopPromId"},
                                    {"value", std::to_string(p.item->promotion.id)}});
     }
     if (text(data, "includeDeliver") == "true") {
@@ -517,7 +523,6 @@ TradeStore::Answer TradeStore::createTradeOrder(const std::string& user, const b
                        itemPromotion != std::to_string(p.item->promotion.id)))
         return {kBadPromotion};
     if (discounted && !withinLimitLocked(user, *p.item, p.quantity)) return {kOverLimit};
-    if (!text(data, "umpShopPromId").empty()) return {kBadPromotion};
     if (base::jsonInt64(data, "point") > 0) return {kNoPoint};
     // Any of the shopper's own addresses in the city the offer was priced for receives the order.
     const base::Json address = addressFor(user, text(data, "addressId"));
@@ -527,6 +532,11 @@ TradeStore::Answer TradeStore::createTradeOrder(const std::string& user, const b
     Quote quote = quoteOf(*p.item, p.sku, city, offer.value("serviceId", ""), discounted);
     if (quote.error) return {quote.error};
     if (!groupKey.empty()) quote.goods = p.item->groupBuy->activityPriceCents;
+    // A shop promotion only as the offer named it: the item's gift, on goods that reach its sum.
+    const std::string shopPromotion = text(data, "umpShopPromId");
+    if (!shopPromotion.empty() && (offer.contains("plan") || !earnsGift(*p.item, quote, p.quantity) ||
+                                   shopPromotion != std::to_string(p.item->promotion.id)))
+        return {kBadPromotion};
     if (offer.contains("plan")) {
         // The plan's price, as the offer quoted it.
         const auto& periodic = *p.item->periodicOffer;

@@ -60,15 +60,18 @@ public:
     std::string userOfPlatformSession(const std::string& session) const;
 
     void setClock(std::function<double()> now);
+    // The sandbox's data folder (the parent of the store's own), which holds the address book.
+    const std::string& dataFolder() const { return dataFolder_; }
 
-    // The shopper's default shipping address from the address book; a sample one in the
-    // catalogue's first city when the shopper has none.
+    // The shopper's default shipping address from the address book; null when the book is
+    // empty (an order then goes nowhere: the trade APIs answer ADDRESS_EMPTY).
     base::Json defaultAddressFor(const std::string& user) const;
     // The city (division code) of the shopper's default address above: where an order bought
-    // at once without a delivery area goes, and the city it is priced for.
+    // at once without a delivery area goes, and the city it is priced for; for a shopper
+    // without addresses the catalogue's first city, where every list prices a visitor.
     std::string defaultCityFor(const std::string& user) const;
-    // The shopper's address with the id (from the address book, or the default above); null
-    // when the shopper has no such address.
+    // The shopper's address with the id, from the address book; null when the shopper has no
+    // such address.
     base::Json addressFor(const std::string& user, const std::string& deliverId) const;
 
     // Gateway APIs, each for the shopper of the call's session.

@@ -99,7 +99,7 @@ base::Json lineJson(const Catalogue& catalogue, const base::Json& taken, const b
     const int stock = stockOf(taken, *r.item, r.sku);
     return {{"itemDisplayPart",
              {{"title", r.item->title},
-              {"pic", origin + r.item->picture},
+              {"pic", origin + linePicture(*r.item, r.sku)},
               {"quantity", quantity},
               {"weight", tpId.empty() ? 0 : kSupermarketGrams},
               {"skuInfo", skuInfoOf(*r.item, r.sku)},

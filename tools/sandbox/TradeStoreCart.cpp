@@ -83,9 +83,9 @@ TradeStore::Answer TradeStore::buildConfirmOrderInfo(const std::string& user, co
         for (const auto& line : cart) wanted.push_back(line["cartId"]);
     if (wanted.empty()) return {kNoCart};
     const std::string addressId = text(data, "addressId");
-    const base::Json address =
-        secondGeneration && !addressId.empty() ? addressFor(user, addressId) : defaultAddressFor(user);
-    if (address.is_null()) return {kNoAddress};
+    const bool asked = secondGeneration && !addressId.empty();
+    const base::Json address = asked ? addressFor(user, addressId) : defaultAddressFor(user);
+    if (address.is_null()) return {asked ? kNoAddress : kNoAddresses};
 
     // Sections by seller, in the order their first line was asked for.
     std::vector<std::pair<int64_t, std::vector<Pick>>> sections;
@@ -125,7 +125,7 @@ TradeStore::Answer TradeStore::buildConfirmOrderInfo(const std::string& user, co
             goods += unit * p.quantity;
             post = std::max(post, catalogue_.postageCents(*p.item, cityOfDivision(text(address, "divisionCode"))));
             confirmed[cartId] = p.quantity;
-            base::Json display = {{"pic", p.item->picture}, {"promPrice", std::to_string(unit * p.quantity)},
+            base::Json display = {{"pic", linePicture(*p.item, p.sku)}, {"promPrice", std::to_string(unit * p.quantity)},
                                   {"quantity", std::to_string(p.quantity)}, {"skuInfo", skuText(*p.item, p.sku)},
                                   {"title", p.item->title}, {"unionId", ""}, {"userNumId", sellerId}};
             // The services in the line's price, named as buy-now names them, with one piece's share.
@@ -148,7 +148,7 @@ TradeStore::Answer TradeStore::buildConfirmOrderInfo(const std::string& user, co
                                                {"stockCount", std::to_string(stockLeftOf(state_["stockTaken"], *p.item, p.sku))},
                                                {"skuDO", {{"propertyList", properties}}},
                                                {"itemDOApi", {{"itemId", std::to_string(p.item->id)}, {"title", p.item->title},
-                                                              {"pictUrl", p.item->picture},
+                                                              {"pictUrl", linePicture(*p.item, p.sku)},
                                                               {"sellerDOApi", {{"userId", sellerId}, {"nick", shop ? shop->nick : ""}}}}}}}});
         }
         const auto choices = postagesOf(post);

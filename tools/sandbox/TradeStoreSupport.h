@@ -20,6 +20,8 @@ inline constexpr char kBadSku[] = "FAIL_BIZ_SKU_ERROR::请选择宝贝规格";
 inline constexpr char kOverLimit[] = "FAIL_BIZ_OVER_LIMIT::超过限购数量";
 inline constexpr char kNoStock[] = "FAIL_BIZ_STOCK_NOT_ENOUGH::库存不足";
 inline constexpr char kNoAddress[] = "FAIL_BIZ_ADDRESS_NOT_FOUND::收货地址不存在";
+// A shopper whose address book is empty, as the address service answers one.
+inline constexpr char kNoAddresses[] = "ADDRESS_EMPTY::您还没有收货地址";
 inline constexpr char kOfferGone[] = "FAIL_BIZ_ORDER_EXPIRED::订单信息已过期，请重新下单";
 inline constexpr char kBadShipping[] = "FAIL_BIZ_SHIPPING_ERROR::运送方式错误";
 inline constexpr char kBadPromotion[] = "FAIL_BIZ_PROMOTION_ERROR::优惠信息已失效";
@@ -53,6 +55,8 @@ struct Quote {
     const char* error = nullptr;
     int64_t unit() const { return goods + services; }
 };
+// Whether an order of `quantity` units at the quote earns the item's spend-and-get gift.
+bool earnsGift(const CatalogueItem& item, const Quote& quote, int quantity);
 // `cityId` empty: the item's first city, as its page shows it. `serviceIds`: the chosen
 // "<service>|<option>" pieces joined by "-", as the purchase sheet sends them.
 Quote quoteOf(const CatalogueItem& item, const CatalogueSku* sku, const std::string& cityId,
@@ -72,6 +76,9 @@ struct SkuChoice {
 std::vector<SkuChoice> skuChoices(const CatalogueItem& item, const CatalogueSku* sku);
 // Those values as "name:value;name:value".
 std::string skuText(const CatalogueItem& item, const CatalogueSku* sku);
+// The picture of a line: the chosen colour's (the first value of the SKU with a picture of its
+// own), else the item's.
+std::string linePicture(const CatalogueItem& item, const CatalogueSku* sku);
 
 // One delivery choice: mode code, name, the trade's shipping type and fee in cents.
 struct Postage {

@@ -41,6 +41,7 @@
 #include "ui/TableViewCell.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
+#include "support/ShopperAddress.h"
 
 namespace {
 
@@ -235,6 +236,7 @@ protected:
                 item = &candidate;
         ASSERT_TRUE(item) << "the catalogue has no three-delivery plan";
         const auto& plan = item->periodicOffer->options.front();
+        ASSERT_FALSE(test::giveAddress(store->dataFolder(), shopper).empty());
         auto offer = store->queryTradeBuy(shopper, {{"itemId", std::to_string(item->id)}, {"quantity", "1"},
                                                     {"includeDeliver", "true"}, {"cycleCount", std::to_string(plan.id)},
                                                     {"cycleInterval", std::to_string(plan.intervalId)}});

@@ -30,6 +30,7 @@
 #include "base/Sandbox.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/TradeStore.h"
+#include "support/ShopperAddress.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ protected:
         const std::string platformSession = sandbox.openPlatform().createSession();
         VADODConfiguration::shareInstance()->accountInfo()->setZapiSession(platformSession);
         ASSERT_TRUE(store);
+        ASSERT_FALSE(test::giveAddress(store->dataFolder(), "shopper").empty());
         store->setClock([] { return base::Clock::now(); });
         store->bindPlatformSession(platformSession, "shopper");
     }

@@ -34,6 +34,7 @@
 #include "ui/Button.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Window.h"
+#include "support/ShopperAddress.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ protected:
         window->makeKeyAndVisible();
         navigation->initWithRootViewController(ui::ViewController::create());
         window->setRootViewController(navigation);
+        // The shopper's own address, which the order forms send to.
+        ASSERT_FALSE(test::giveAddress(base::appendPath(base::Sandbox::root(), "sandbox-data"), "alice").empty());
         env.runUntilIdle();
     }
     static std::shared_ptr<ZDDetail> detail(const std::string& json) {

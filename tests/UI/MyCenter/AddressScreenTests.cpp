@@ -221,6 +221,7 @@ TEST_F(AddressScreenTest, TheFirstAddressIsOfferedThenTypedPickedAndAddedAsTheCh
     const auto& added = list->addressList->front();
     EXPECT_FALSE(added->deliverId.empty());
     EXPECT_EQ(list->selectedDivision, added->deliverId) << "the first address becomes the choice";
+    EXPECT_TRUE(added->isDefault()) << "the first address is the service's default, and its card says so";
     const auto stored = sandbox::defaultAddressJson(base::appendPath(base::Sandbox::root(), "sandbox-data"), "shopper");
     ASSERT_TRUE(stored);
     EXPECT_EQ((*stored)["deliverId"], added->deliverId);
@@ -381,6 +382,32 @@ TEST_F(AddressScreenTest, AnAddressDeletedFromItsOwnPageLeavesTheListAndThePageC
     EXPECT_EQ(navigation->topViewController(), list) << "the page closes and the list forgets the address";
     EXPECT_EQ(list->addressList->front()->deliverId, home);
     EXPECT_EQ(sandbox.lastData(ZOZEDeleteAddressRequestEX::kApiName)["deliverId"], office);
+}
+
+// The default deleted, the first of the rest is the default on the service and on its card.
+TEST_F(AddressScreenTest, TheDefaultDeletedTheFirstOfTheRestIsTheDefaultHereAsOnTheService) {
+    const std::string home = addOnService("张三", "330106", "文三路 90 号");
+    const std::string office = addOnService("李四", "440305", "科技园南区 8 栋");
+    auto list = push(ZDAddressListViewController::initWithType(ZDAddressListViewController::kTypeManage));
+    ASSERT_TRUE(env.runUntil([&] { return list->addressList.has_value(); }));
+    ASSERT_TRUE(list->addressWithId(home)->isDefault());
+    auto editor = ZDAddressDetailViewController::create();
+    editor->setShippingAddress(list->addressWithId(home));
+    editor->setDelegate(list);
+    navigation->pushViewController(editor, false);
+    editor->view();
+    env.runUntilIdle();
+    editor->actionDelete();
+    env.fastForwardBy(1);
+    auto sheets = ui::ActionSheet::visibleSheets();
+    ASSERT_EQ(sheets.size(), 1u);
+    editor->actionSheetClickedButtonAtIndex(*sheets[0], sheets[0]->destructiveButtonIndex());
+    sheets[0]->dismissWithClickedButtonIndex(sheets[0]->destructiveButtonIndex(), false);
+    ASSERT_TRUE(env.runUntil([&] { return list->addressList->size() == 1; }));
+    EXPECT_TRUE(list->addressWithId(office)->isDefault());
+    const auto stored = sandbox::defaultAddressJson(base::appendPath(base::Sandbox::root(), "sandbox-data"), "shopper");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ((*stored)["deliverId"], office);
 }
 
 TEST_F(AddressScreenTest, ThePickerFindsTheAddressesPlaceAndLocatesItByTheFirstLeaf) {

@@ -28,6 +28,7 @@
 #include "base/UserDefaults.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/TradeStore.h"
+#include "support/ShopperAddress.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ protected:
         });
         const base::Json want = {{"itemId", std::to_string(item.id)}, {"skuId", "0"}, {"quantity", "1"},
                                  {"includeDeliver", "true"}};
+        test::giveAddress(store->dataFolder(), kShopper);
         const auto prepared = store->queryTradeBuy(kShopper, want);
         EXPECT_TRUE(prepared.ok()) << prepared.code;
         const base::Json& deliver = prepared.data["deliverList"][0];

@@ -23,6 +23,7 @@
 #include "SDK/Payment/QuixPaylib.h"
 #include "SDK/Payment/QuixWebViewController.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
+#include "UI/MyCenter/ZDAddressDetailViewController.h"
 #include "UI/MyCenter/ZDAddressListViewController.h"
 #include "UI/Order/VureroManager.h"
 #include "UI/Order/ZDOrderViewController.h"
@@ -37,9 +38,12 @@
 #include "sandbox/TradeStore.h"
 #include "support/CashierSettings.h"
 #include "support/MarketplaceMorning.h"
+#include "support/ShopperAddress.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/WebView.h"
 #include "ui/Window.h"
 
@@ -58,6 +62,7 @@ class OrderFormTest : public test::SearchSandboxTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(store);
+        ASSERT_FALSE(test::giveAddress(store->dataFolder(), "shopper").empty());
         cashier = dynamic_cast<sandbox::CashierRoad*>(sandbox.server().road("cashier"));
         ASSERT_NE(cashier, nullptr);
         sandbox.logIn("shopper");
@@ -496,6 +501,7 @@ TEST_F(OrderFormTest, TheShopperChoosesTheAddressTheOrderGoesTo) {
         EXPECT_TRUE(test::sendAndWait(env, *request, caller));
         return request->getAddressId().value_or("");
     };
+    test::clearAddresses(store->dataFolder(), "shopper");
     const std::string home = add("张三", "330106");  // the default
     const std::string office = add("李四", "440305");
     const auto& item = itemWithSkus();
@@ -524,6 +530,96 @@ TEST_F(OrderFormTest, TheShopperChoosesTheAddressTheOrderGoesTo) {
     submit(*form);
     ASSERT_TRUE(env.runUntil([&] { return !form->createdOrderIds().empty(); }));
     EXPECT_EQ(base::jsonString(base::jsonObject(store->order(form->createdOrderIds()[0]), "address"), "deliverId"), office);
+}
+
+// With an empty book the form says so and asks for an address, with nothing to submit; its
+// row opens the editor of a first address, which then receives the order.
+TEST_F(OrderFormTest, WithoutAnAddressTheFormAsksForOneAndTheOrderGoesToTheOneAdded) {
+    test::clearAddresses(store->dataFolder(), "shopper");
+    const auto& item = itemWithSkus();
+    auto form = ZDOrderViewController::initWithTradeModel(modelOf(item), ZDOrderViewController::kFormTradeBuy);
+    navigation->pushViewController(form, false);
+    form->view();
+    ASSERT_TRUE(env.runUntil([&] { return form->addressButton() != nullptr; }));
+    EXPECT_FALSE(form->isConfirmed());
+    EXPECT_TRUE(form->submitButton()->isHidden());
+    EXPECT_EQ(form->addressButton()->titleForState(ui::ControlStateNormal), "选择或新增收货地址");
+
+    form->addressButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    env.fastForwardBy(1);
+    auto editor = std::dynamic_pointer_cast<ZDAddressDetailViewController>(navigation->topViewController());
+    ASSERT_TRUE(editor) << "the row opens the editor of a first address";
+    EXPECT_EQ(editor->type(), ZDAddressDetailViewController::kTypeNew);
+    editor->view();
+    auto type = [&](const std::shared_ptr<ui::TextField>& field, const std::string& typed) {
+        field->becomeFirstResponder();
+        field->insertText(typed);
+    };
+    type(editor->nameTextField(), "王五");
+    type(editor->mobileTextField(), "13700137000");
+    type(editor->postTextFiled(), "310000");
+    editor->showAreaPicker();
+    env.runUntilIdle();
+    ASSERT_TRUE(editor->addPickerView());
+    editor->pickerViewDidSelectRow(*editor->addPickerView(), 2, 0);  // 浙江省 → 杭州市 → 上城区
+    editor->hideAreaPicker();
+    editor->detailTextView()->becomeFirstResponder();
+    editor->detailTextView()->insertText("解放路 8 号");
+    editor->actionRight();
+
+    ASSERT_TRUE(env.runUntil([&] { return navigation->topViewController() == form && form->isConfirmed(); }));
+    const auto added = form->shownAddress();
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->fullName, "王五");
+    EXPECT_NE(form->shownLines()[0].find("王五"), std::string::npos);
+    EXPECT_FALSE(form->submitButton()->isHidden());
+    submit(*form);
+    ASSERT_TRUE(env.runUntil([&] { return !form->createdOrderIds().empty(); }));
+    const base::Json order = store->order(form->createdOrderIds()[0]);
+    EXPECT_EQ(base::jsonString(base::jsonObject(order, "address"), "deliverId"), added->deliverId);
+    EXPECT_EQ(base::jsonString(base::jsonObject(order, "address"), "addressDetail"), "解放路 8 号");
+}
+
+// A refusal that no address cures shows its reason alone: the shopper has an address.
+TEST_F(OrderFormTest, ARefusalOtherThanTheAddressShowsItsReasonWithoutTheAddressRow) {
+    const auto& item = itemWhere([](const sandbox::CatalogueItem& each) {
+        return each.promotion.kind == sandbox::CataloguePromotion::Kind::LimitDiscount &&
+               each.promotion.limitPerBuyer > 0 && each.skus.empty() && !each.soldOut &&
+               each.stock > each.promotion.limitPerBuyer + 1 && each.soldAreas.empty();
+    });
+    OrderTradeModel model;
+    model.itemId = std::to_string(item.id);
+    model.quantity = static_cast<uint32_t>(item.promotion.limitPerBuyer + 1);
+    auto form = ZDOrderViewController::initWithTradeModel(model, ZDOrderViewController::kFormTradeBuy);
+    navigation->pushViewController(form, false);
+    form->view();
+    // The failed confirmation hides the submit button.
+    ASSERT_TRUE(env.runUntil([&] { return form->submitButton()->isHidden(); }));
+    EXPECT_FALSE(form->isConfirmed());
+    EXPECT_EQ(form->addressButton(), nullptr);
+}
+
+// A cart line names the SKU chosen, as a buy-now line does.
+TEST_F(OrderFormTest, ACartLineNamesItsChosenSku) {
+    const auto& item = itemWithSkus();
+    const sandbox::CatalogueSku* sku = nullptr;
+    for (const auto& each : item.skus)
+        if (!sku && each.quantity >= 3 && each.sellable) sku = &each;
+    ASSERT_TRUE(sku);
+    auto added = store->addAppCart("shopper", {{"itemId", std::to_string(item.id)}, {"skuId", std::to_string(sku->id)},
+                                               {"quantity", 1}});
+    ASSERT_EQ(added.code, 0) << added.message;
+    auto made = ZDOrderViewController::initWithFormType(ZDOrderViewController::kFormCart);
+    made->setCartIdsString(base::jsonString(added.data, "cartId"));
+    auto form = openForm(made, navigation);
+    ASSERT_TRUE(form);
+    const auto& lines = form->shownLines();
+    const auto title = std::find(lines.begin(), lines.end(), item.title);
+    ASSERT_NE(title, lines.end());
+    ASSERT_NE(std::next(title), lines.end());
+    const std::string named = *std::next(title);
+    for (const auto& property : item.skuProperties)
+        EXPECT_NE(named.find(property.name + ":"), std::string::npos) << named;
 }
 
 }  // namespace

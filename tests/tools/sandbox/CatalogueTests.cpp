@@ -20,13 +20,11 @@
 #include "base/Json.h"
 #include "base/JsonRead.h"
 #include "base/Sandbox.h"
-#include "sandbox/AddressBook.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/ContentDocuments.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/MarketplaceSandbox.h"
 #include "sandbox/Pictures.h"
-#include "sandbox/TradeStore.h"
 #include "support/MarketplaceMorning.h"
 
 namespace {
@@ -529,31 +527,6 @@ TEST(Catalogue, PresalesRunOnAFixedSchedule) {
         const bool inTheMorning = (start.at + 8 * 3600) % 86400 == 10 * 3600;
         EXPECT_EQ(opensSoon > 0, inTheMorning) << opensSoon;
     }
-}
-
-// A shopper without an address of their own is sent to the sample address: a district of
-// the catalogue's first city, named by province, city and district as the division tree names
-// them, so the address screens show all four parts.
-TEST(Catalogue, TheSampleAddressNamesItsProvinceCityAndDistrict) {
-    const std::string folder = base::appendPath(base::appendPath(base::Sandbox::root(), "sample-address"), "gateway");
-    ASSERT_TRUE(base::createDirectories(folder));
-    const sandbox::TradeStore store(folder, Catalogue::shared());
-    const base::Json address = store.defaultAddressFor("nobody");
-    const std::string code = base::jsonString(address, "divisionCode");
-    const sandbox::Division* province = nullptr;
-    const sandbox::Division* city = nullptr;
-    const sandbox::Division* district = nullptr;
-    for (const auto& p : sandbox::divisionTree())
-        for (const auto& c : p.children)
-            for (const auto& d : c.children)
-                if (d.code == code) province = &p, city = &c, district = &d;
-    ASSERT_TRUE(district) << code << " is no district of the tree";
-    EXPECT_EQ(city->code, sandbox::kCatalogueFirstCity);
-    EXPECT_EQ(base::jsonString(address, "province"), province->name);
-    EXPECT_EQ(base::jsonString(address, "city"), city->name);
-    EXPECT_EQ(base::jsonString(address, "area"), district->name);
-    EXPECT_EQ(base::jsonString(address, "provinceCode"), province->code);
-    EXPECT_EQ(store.defaultCityFor("nobody"), sandbox::kCatalogueFirstCity);
 }
 
 // A colour's picture shows the goods in the colour it names, the same picture for that colour

@@ -13,6 +13,7 @@
 #include "base/Sandbox.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/TradeStore.h"
+#include "support/ShopperAddress.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ const sandbox::CatalogueItem* threeDeliveryPlan() {
 
 // Orders the plan for the shopper; the payment id, empty when refused.
 std::string orderPlan(TradeStore& store, const std::string& shopper, const sandbox::CatalogueItem& item) {
+    test::giveAddress(store.dataFolder(), shopper);
     const auto& plan = item.periodicOffer->options.front();
     auto offer = store.queryTradeBuy(shopper, {{"itemId", std::to_string(item.id)}, {"quantity", "1"},
                                                {"includeDeliver", "true"}, {"cycleCount", std::to_string(plan.id)},

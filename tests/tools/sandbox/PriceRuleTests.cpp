@@ -19,6 +19,7 @@
 #include "sandbox/TradeStore.h"
 #include "sandbox/TradeStoreSupport.h"
 #include "support/MarketplaceMorning.h"
+#include "support/ShopperAddress.h"
 
 namespace {
 
@@ -166,6 +167,7 @@ TEST_F(PriceRuleTest, EveryRoadQuotesTheMembersPriceInTheCityWithItsServices) {
 }
 
 TEST_F(PriceRuleTest, ACampaignsPriceOnTheItemPageIsWhatBuyNowCharges) {
+    ASSERT_FALSE(test::giveAddress(dataFolder(), kShopper).empty());  // the default, in the first city
     const int64_t now = sandbox::catalogueNow();
     struct Case {
         const char* name;
@@ -233,6 +235,7 @@ TEST_F(PriceRuleTest, ACampaignsPriceOnTheItemPageIsWhatBuyNowCharges) {
 }
 
 TEST_F(PriceRuleTest, BuyNowHonoursTheSheetsChoicesOrRefusesThem) {
+    ASSERT_FALSE(test::giveAddress(dataFolder(), kShopper).empty());  // the default, in the first city
     const Pick pick = memberPricedItem();
     ASSERT_TRUE(pick.item) << "the catalogue has no member-priced item with services dearer in a further city";
     const std::string second = pick.city();
@@ -276,6 +279,7 @@ TEST_F(PriceRuleTest, BuyNowHonoursTheSheetsChoicesOrRefusesThem) {
 // item's group buy while a round of it runs, the orders of it keep to its limit per buyer, and
 // the order bring the same key back; the services are priced on top of the group buy's price.
 TEST_F(PriceRuleTest, AGroupBuyIsBoughtWithItsKeyAndPricedWithItsServices) {
+    ASSERT_FALSE(test::giveAddress(dataFolder(), kShopper).empty());  // the default, in the first city
     const int64_t now = sandbox::catalogueNow();
     const CatalogueItem* item = nullptr;
     const CatalogueItem* other = nullptr;
@@ -330,6 +334,7 @@ TEST_F(PriceRuleTest, AGroupBuyIsBoughtWithItsKeyAndPricedWithItsServices) {
 // piece each fill it, one more is refused at the offer and at the order, and a cancelled
 // order gives its pieces back.
 TEST_F(PriceRuleTest, AGroupBuysLimitCountsEveryOrderOfIt) {
+    ASSERT_FALSE(test::giveAddress(dataFolder(), kShopper).empty());  // the default, in the first city
     const int64_t now = sandbox::catalogueNow();
     const CatalogueItem* item = nullptr;
     for (const auto& candidate : sandbox::Catalogue::shared().items)
@@ -366,6 +371,7 @@ TEST_F(PriceRuleTest, AGroupBuysLimitCountsEveryOrderOfIt) {
 }
 
 TEST_F(PriceRuleTest, APeriodicPlanIsPricedAndKeptWithTheOrder) {
+    ASSERT_FALSE(test::giveAddress(dataFolder(), kShopper).empty());  // the default, in the first city
     const CatalogueItem* item = nullptr;
     for (const auto& candidate : sandbox::Catalogue::shared().items)
         if (!item && candidate.periodicOffer && candidate.periodicOffer->payType == 0 &&

@@ -20,6 +20,7 @@
 #include "sandbox/MarketplaceSandbox.h"
 #include "sandbox/TradeStore.h"
 #include "sandbox/TradeStoreSupport.h"
+#include "support/ShopperAddress.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ Choice chooseSku() {
 
 // Asks for a buy-now offer and orders it; the order's id, or "!" and the refusal.
 std::string buyNow(TradeStore& store, const Choice& choice, int quantity) {
+    test::giveAddress(store.dataFolder(), kBuyer);
     auto offer = store.queryTradeBuy(kBuyer, {{"itemId", std::to_string(choice.item->id)},
                                               {"skuId", std::to_string(choice.sku->id)},
                                               {"quantity", std::to_string(quantity)},

@@ -11,6 +11,7 @@
 #include "sandbox/Catalogue.h"
 #include "sandbox/TradeStore.h"
 #include "sandbox/TradeStoreSupport.h"
+#include "support/ShopperAddress.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ using sandbox::TradeStore;
 
 // Asks for the offer and orders it; the order's id, or "!" and the refusal.
 std::string buyNow(TradeStore& store, const std::string& user, const sandbox::CatalogueItem& item, int quantity) {
+    test::giveAddress(store.dataFolder(), user);
     auto offer = store.queryTradeBuy(user, {{"itemId", std::to_string(item.id)}, {"quantity", std::to_string(quantity)},
                                             {"includeDeliver", "true"}});
     if (!offer.ok())
