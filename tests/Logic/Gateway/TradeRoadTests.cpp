@@ -207,6 +207,7 @@ TEST_F(TradeRoadTest, BuyNowCarriesTheSheetsServicesAndPreorderAndReadsTheirPric
 }
 
 TEST_F(TradeRoadTest, BuyNowOffersTheShoppersDefaultAddress) {
+    test::clearAddresses(store->dataFolder(), "shopper");  // the one added is the first, the default
     auto address = ZOZECreateAddressRequestEX::create();
     address->fullName = "王五";
     address->mobile = "13700137000";
