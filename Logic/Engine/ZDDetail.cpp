@@ -51,7 +51,11 @@ bool ZDDetailItem::initWithDictionary(const base::Json& dictionary) {
     return KVModel::initWithDictionary(dictionary);
 }
 
-bool ZDDetail::isGroupBuyRunning() const { return fkb && fkb->status < 3; }
+// Status 0 is a group buy that has not opened: until it opens the item sells at its own price
+// (as every list quotes it), and the group price is only what is coming.
+bool ZDDetail::isGroupBuyRunning() const { return fkb && fkb->status < 3 && fkb->status != 0; }
+
+bool ZDDetail::isGroupBuyUpcoming() const { return fkb && fkb->status == 0; }
 
 bool ZDDetail::isPresaleRunning() const { return presale && presale->status == 2; }
 

@@ -5,7 +5,8 @@
 // the item, what one SKU costs, its stock, which SKU a path names, the current presale price,
 // the quantity bounds of one order, and whether a SKU can be sold.
 //
-// A group buy runs while its status is below 3; a presale while its status is 2. Prices are
+// A group buy runs while its status is below 3 and not 0 (0 has not opened: the item's own
+// price applies until it opens); a presale runs while its status is 2. Prices are
 // currency units; the group-buy, presale and periodic amounts the tree holds are hundredths.
 //
 // Contract: made with KVModel::modelWithJSON<ZDDetail>(data) on the main thread; any branch
@@ -89,9 +90,12 @@ class ZDDetail : public KVModel {
     std::optional<std::vector<int64_t>> getLimitCount(int64_t skuId) const;
     bool isShopVip() const;
     bool canSellSKU(int64_t skuId) const;
+    // A group buy whose price applies: status below 3 but not 0 (negative ones included).
+    bool isGroupBuyRunning() const;
+    // A group buy that has not opened yet (status 0): its price is not one anyone pays yet.
+    bool isGroupBuyUpcoming() const;
 
 private:
-    bool isGroupBuyRunning() const;
     bool isPresaleRunning() const;
     std::shared_ptr<ZDDetailItemPrice> skuPrice(int64_t skuId) const;
 };

@@ -18,6 +18,7 @@
 #include "UI/Cart/ZDBagViewController.h"
 #include "UI/Detail/DetailCustomButton.h"
 #include "UI/Detail/DetailFootView.h"
+#include "UI/Detail/DetailOtherInfoView.h"
 #include "UI/Detail/DetailPropsView.h"
 #include "UI/Detail/DetailReviewCell.h"
 #include "UI/Detail/DetailWebContent.h"
@@ -504,10 +505,49 @@ void DetailController::loadReviewsWithPage(int page) {
     ZDLogicEngine_rate::sharedEngine()->getRatesItem(query, self());
 }
 
+void DetailController::countdownEnded() {
+    countdownRetries_ = 0;
+    refreshDetail();
+}
+
+void DetailController::refreshDetail() {
+    if (refreshingDetail_ || webViewCtrl_ || !itemDetail_ || !itemDetail_->item || itemDetail_->item->itemID <= 0)
+        return;
+    refreshingDetail_ = true;
+    ZDLogicEngine_Detail::sharedEngine()->queryDarevDetail(itemDetail_->item->itemID, self());
+}
+
+void DetailController::detailRefreshed(std::shared_ptr<ZDDetail> detail) {
+    if (!detail || !detail->item || !isViewLoaded())
+        return;
+    const bool collected = topView_ && topView_->isItemCollect();
+    const ui::Point offset = tableView_ ? tableView_->contentOffset() : ui::Point{};
+    itemDetail_ = std::move(detail);
+    createMainView();
+    topView_->setItemCollect(collected);
+    tableView_->setContentOffset(offset);
+    // A count that has run out while the answer still tells the state before its end: the
+    // server's clock is behind the phone's, so the page asks again shortly.
+    const auto& lines = topView_->otherInfoView();
+    if (!lines || lines->passedCountdowns() == 0 || countdownRetries_ >= 3)
+        return;
+    ++countdownRetries_;
+    std::weak_ptr<DetailController> weak = self();
+    base::RunLoop::main().postDelayed(2, weak, [weak] {
+        if (auto page = weak.lock())
+            page->refreshDetail();
+    });
+}
+
 void DetailController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&, const std::shared_ptr<ZDResponse>& data) {
     if (data && data->publicCMDID == ZDLogicEngine_Detail::kQueryDetail) {
-        ZDTipsManager::sharedManager()->cleanUp(false);
         auto reply = std::dynamic_pointer_cast<ZDDetailResponse>(data);
+        if (refreshingDetail_) {
+            refreshingDetail_ = false;
+            detailRefreshed(reply ? reply->itemDetail : nullptr);
+            return;
+        }
+        ZDTipsManager::sharedManager()->cleanUp(false);
         detailArrived(reply ? reply->itemDetail : nullptr);
         return;
     }
@@ -542,6 +582,8 @@ void DetailController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&, const
 void DetailController::zdLogicEngineFail(ZDLogicEngine&, ZDURLRequest&, const std::shared_ptr<ZDResponseError>& data) {
     if (data)
         ZDTipsManager::sharedManager()->postError(data->errorString);
+    if (data && data->publicCMDID == ZDLogicEngine_Detail::kQueryDetail)
+        refreshingDetail_ = false;  // the page stays as it was
     if (!data || data->publicCMDID != ZDLogicEngine_rate::kGetRates)
         return;
     isReviewLoading_ = false;

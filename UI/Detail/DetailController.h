@@ -1,10 +1,14 @@
 // The item detail screen: made with create(), given the item id (setItemID) and what the
 // opener knows, then pushed. When its view is made it asks the app server for the item's
-// detail once and builds a table of four sections from it: the top view (pictures, prices,
+// detail and builds a table of four sections from it: the top view (pictures, prices,
 // buttons, promotions), the reviews (opened from their header, 20 to a page, with a load-more
 // row that asks for the next page until the last), the product parameters (header only) and
 // the foot view (description, ratings, shop, chat). An item that must be traded on the web is
-// shown as that web page instead. A floating cart button carries the cart count and fades 3 s
+// shown as that web page instead. When a countdown of the status lines reaches its end (a
+// group buy or presale opening or closing, a sale starting) the page asks for the item again
+// and rebuilds itself from the answer where it stands (scroll and collect star kept); while
+// the answer still tells the state before that moment (the phone's clock ahead of the
+// server's) it asks again 2 s later, three times at most. A floating cart button carries the cart count and fades 3 s
 // after it was last shown or touched.
 //
 // Contract: main thread only; a ZDViewController. One review page is asked for at a time; a
@@ -133,6 +137,9 @@ public:
     void didCollectItemButtonClicked(ui::Button& sender) override;
     void buyButtonPressed(DetailCustomButton& sender) override;
     void putcartButtonPressed(DetailCustomButton& sender) override;
+    // The item's state changed at a countdown's end: the detail is asked for again.
+    void countdownEnded() override;
+    bool isRefreshingDetail() const { return refreshingDetail_; }
     // Buy now or add to cart: refused with "detail_invalid_hint" while the item is not on sale;
     // otherwise pushes a purchase sheet for the item, preselecting the SKU the last sheet was
     // left with. Returns whether the sheet was pushed.
@@ -271,6 +278,10 @@ private:
     bool reviewSectionOpen_ = false;
 
     void detailArrived(std::shared_ptr<ZDDetail> detail);
+    // Asks for the shown item's detail again (one request at a time).
+    void refreshDetail();
+    // The page rebuilt from a refreshed detail; a reply without the item keeps the page.
+    void detailRefreshed(std::shared_ptr<ZDDetail> detail);
     // The header's arrow points down while its section is open.
     void setHeaderArrow(DetailCustomButton& header, bool open);
 
@@ -308,6 +319,8 @@ private:
     std::shared_ptr<ZDDetailItemSku> savedSelectedSKU_;
     std::weak_ptr<PurchaseController> purchaseCtrl_;
     bool purchaseSucceed_ = false;
+    bool refreshingDetail_ = false;
+    int countdownRetries_ = 0;  // asked again since the last countdown's end
 
     std::string itemID_;
     std::string vaziriURL_;

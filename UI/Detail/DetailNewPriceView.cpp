@@ -100,7 +100,9 @@ std::shared_ptr<DetailPriceModel> DetailNewPriceView::getDisplayPriceModel(const
     model->redPrice = detail.getDefaultPromotionPrice();
     const auto def = detail.price ? detail.price->defaultPrice : nullptr;
     const auto promo = def ? def->defaultPromotion : nullptr;
-    if (detail.fkb && detail.fkb->status <= 2) {
+    if (detail.isGroupBuyUpcoming())
+        model->comingPrice = v::twoDecimals(static_cast<float>(static_cast<double>(detail.fkb->activityPrice) / 100.0));
+    if (detail.fkb && detail.fkb->status <= 2 && !detail.isGroupBuyUpcoming()) {
         if (def) model->grayPrice = def->price;
         model->promotionName = base::Bundle::localizedString("detail_header_fkbprice");
     } else if (const auto& offer = detail.periodicOrder) {
@@ -199,6 +201,23 @@ void DetailNewPriceView::setPriceView() {
     }
     if (model.priceTags.is_array() && !model.priceTags.empty())
         addTagStrip(anchorRight, redPriceLbl_->frame().y() + 3);
+    if (model.comingPrice && !model.comingPrice->empty())
+        addComingPriceRow(std::max(v::bottom(*promotionTitleLbl_), v::bottom(*redPriceLbl_)) + 4);
+}
+
+void DetailNewPriceView::addComingPriceRow(double top) {
+    namespace v = detail_price_view;
+    comingTitleLbl_ = v::grayLabel({10, top, 0, 0}, base::Bundle::localizedString("detail_header_fkbprice"));
+    addSubview(comingTitleLbl_);
+    comingPriceLbl_ = ui::Label::create({v::right(*comingTitleLbl_) + 4, top, 0, 0});
+    comingPriceLbl_->setFont(ui::Font::systemFont(12));
+    comingPriceLbl_->setTextColor(UIColorEX::colorWithHexValue(v::kRedPrice));
+    comingPriceLbl_->setBackgroundColor(ui::Color::clear());
+    comingPriceLbl_->setText(base::Bundle::localizedString("common_coin_type") + *priceViewModel_->comingPrice);
+    UILabelAutoResize::autoResize(*comingPriceLbl_);
+    addSubview(comingPriceLbl_);
+    comingNoteLbl_ = v::grayLabel({v::right(*comingPriceLbl_) + 4, top, 0, 0}, "即将开团");
+    addSubview(comingNoteLbl_);
 }
 
 void DetailNewPriceView::addTagStrip(double anchorRight, double top) {
@@ -243,6 +262,7 @@ void DetailNewPriceView::addTagStrip(double anchorRight, double top) {
 
 double DetailNewPriceView::calculateHeight() const {
     namespace v = detail_price_view;
+    if (comingPriceLbl_) return v::bottom(*comingPriceLbl_) - 2;
     if (promotionTitleLbl_) return v::bottom(*promotionTitleLbl_) - 2;
     // Without a current price the block ends under its lowest row (0 when it shows nothing).
     double height = 0;

@@ -15,6 +15,7 @@
 #include "base/Bundle.h"
 #include "base/Clock.h"
 #include "base/JsonRead.h"
+#include "base/RunLoop.h"
 #include "base/Timer.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
@@ -131,8 +132,8 @@ void DetailOtherInfoView::didMoveToWindow() {
     ui::View::didMoveToWindow();
     if (window()) {
         // Back on screen: the countdowns as they stand now.
-        calculateHeight();
-        setNeedsDisplay();
+        refreshCountdowns();
+        return;
     }
     updateTimer();
 }
@@ -149,16 +150,22 @@ void DetailOtherInfoView::updateTimer() {
     timer_ = base::Timer::scheduled(
         1, true,
         [weak](base::Timer&) {
-            if (auto view = weak.lock()) view->tick();
+            if (auto view = weak.lock()) view->refreshCountdowns();
         },
         weak);
 }
 
-void DetailOtherInfoView::tick() {
+void DetailOtherInfoView::refreshCountdowns() {
     // The lines keep their number and height: only the numbers change.
+    const int passedBefore = passedCountdowns_;
     calculateHeight();
     setNeedsDisplay();
     updateTimer();
+    if (passedCountdowns_ <= passedBefore || !onCountdownEnded) return;
+    // On the next turn, so that the page may replace this view while nothing of it runs.
+    auto told = onCountdownEnded;
+    base::RunLoop::main().postDelayed(0, std::static_pointer_cast<DetailOtherInfoView>(shared_from_this()),
+                                      [told] { told(); });
 }
 
 double DetailOtherInfoView::calculateHeight() { return drawInContext(nullptr); }
@@ -174,6 +181,12 @@ double DetailOtherInfoView::drawInContext(ui::GraphicsContext* context) {
     namespace d = detail_other_info;
     lines_.clear();
     countdownRunning_ = false;
+    passedCountdowns_ = 0;
+    // One countdown shown: still running, or its event passed.
+    auto counted = [this](bool running) {
+        countdownRunning_ |= running;
+        if (!running) ++passedCountdowns_;
+    };
     if (!itemDetail_) return 0;
     const ZDDetail& detail = *itemDetail_;
     std::optional<ui::GraphicsStateSaver> saved;
@@ -213,7 +226,7 @@ double DetailOtherInfoView::drawInContext(ui::GraphicsContext* context) {
         }
         if (presale.status == 1 || presale.status == 2) {
             const d::Countdown left = d::countdownTo(presale.status == 1 ? presale.startTime : presale.endTime);
-            countdownRunning_ |= !d::isZero(left);
+            counted(!d::isZero(left));
             fixedLine(d::formatted(presale.status == 1 ? "距离预售开始还有%lld小时%lld分%lld秒" : "剩余时间：%lld小时%lld分%lld秒",
                                    d::parts(left)));
         }
@@ -229,7 +242,7 @@ double DetailOtherInfoView::drawInContext(ui::GraphicsContext* context) {
     }
     if (detail.item && detail.item->isWaitForStart) {
         const d::Countdown left = d::countdownTo(detail.item->startTime);
-        countdownRunning_ |= !d::isZero(left);
+        counted(!d::isZero(left));
         fixedLine(d::localized("detail_waitForStart", {d::formatted("%lld小时%lld分%lld秒", d::parts(left))}));
     }
     if (detail.fkb && detail.fkb->status <= 2) {
@@ -239,14 +252,14 @@ double DetailOtherInfoView::drawInContext(ui::GraphicsContext* context) {
         wrappedLine(d::localized("detail_sold_count_fmt", {group.soldCount}), measure);
         if (group.status != 0) {
             const auto left = d::openCountdownTo(group.onlineEndTime);
-            countdownRunning_ |= left.has_value();  // until it turns into the ended text
+            counted(left.has_value());  // until it turns into the ended text
             wrappedLine(left ? d::localized("detail_rest_time_fmt", d::parts(*left))
                              : base::Bundle::localizedString("detail_rest_time_invalid"),
                         font);
         } else {
             // A start that has passed shows zero time rather than a negative one.
             const auto left = d::openCountdownTo(group.onlineStartTime).value_or(d::Countdown{});
-            countdownRunning_ |= !d::isZero(left);
+            counted(!d::isZero(left));
             wrappedLine(d::localized("detail_start_time_fmt", d::parts(left)), font);
         }
     }
@@ -266,7 +279,7 @@ double DetailOtherInfoView::drawInContext(ui::GraphicsContext* context) {
             fixedLine("该商品已下架");
         } else if (offer->state == 0) {
             const auto left = d::openCountdownTo(offer->startTime).value_or(d::Countdown{});
-            countdownRunning_ |= !d::isZero(left);
+            counted(!d::isZero(left));
             fixedLine(d::formatted("当前已有0人订购，%d小时%d分%d秒后开始", d::parts(left)));
         }
     }

@@ -8,11 +8,15 @@
 // whose event has passed shows zero time (a running group buy's shows the ended text). While
 // the view is in a window and a countdown still runs, a one-second timer on the run loop
 // works the lines out again and redraws them; it stops once every countdown has reached its
-// end, and when the view leaves the window or goes.
+// end, and when the view leaves the window or goes. A countdown reaching its end while the
+// view shows (or found to have reached it when the view comes back into a window) tells
+// onCountdownEnded: the item's state has changed at that moment, and the page asks for it
+// again.
 //
 // Contract: main thread only; the item detail is read when the view measures or draws.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +45,11 @@ public:
     void didMoveToWindow() override;
     // Whether the one-second refresh of the countdowns is running.
     bool isCounting() const { return timer_ != nullptr; }
+    // Countdowns shown whose event has passed, as last measured or drawn.
+    int passedCountdowns() const { return passedCountdowns_; }
+    // Told, on the main loop's turn, when more countdowns have passed than the view last
+    // measured; the view may be gone by the time the page acts on it.
+    std::function<void()> onCountdownEnded;
 
     const std::shared_ptr<ZDDetail>& itemDetail() const { return itemDetail_; }
 
@@ -50,10 +59,12 @@ protected:
 private:
     // Starts the refresh when a countdown runs and the view is in a window; stops it otherwise.
     void updateTimer();
-    void tick();
+    // Works the lines out again, redraws, and tells onCountdownEnded when a countdown passed.
+    void refreshCountdowns();
 
     std::shared_ptr<ZDDetail> itemDetail_;
     std::vector<std::string> lines_;
     bool countdownRunning_ = false;  // a countdown shown has not reached its end
+    int passedCountdowns_ = 0;       // countdowns shown whose event has passed
     std::shared_ptr<base::Timer> timer_;
 };

@@ -148,6 +148,11 @@ void DetailTopView::createTopView() {
     // Status lines.
     otherInfoView_ = DetailOtherInfoView::create({0, y, w, 0});
     otherInfoView_->configWithData(itemDetail_);
+    otherInfoView_->onCountdownEnded = [weak] {
+        if (auto top = weak.lock())
+            if (auto screen = top->extController())
+                screen->countdownEnded();
+    };
     addSubview(otherInfoView_);
     if (otherInfoView_->frame().height() > 0) {
         y += otherInfoView_->frame().height();

@@ -33,6 +33,8 @@ public:
     virtual void didCollectItemButtonClicked(ui::Button& sender) = 0;
     virtual void buyButtonPressed(DetailCustomButton& sender) = 0;
     virtual void putcartButtonPressed(DetailCustomButton& sender) = 0;
+    // A countdown of the status lines reached its end: the item's state changed then.
+    virtual void countdownEnded() {}
 };
 
 class DetailTopView : public ui::View {

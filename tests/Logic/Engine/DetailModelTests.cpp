@@ -228,7 +228,8 @@ TEST(DetailRootTest, TheDisplayPriceFollowsPromotionGroupBuyPresaleAndPeriodicOf
         {"promotion", "", false, "99.00"},
         {"shop member price for a shopper not logged in", "", true, "128.00"},
         {"group buy running", R"("fkb": {"status": 2, "activityPrice": 6990})", false, "69.90"},
-        {"group buy not started counts as running", R"("fkb": {"status": -1, "activityPrice": 100})", false, "1.00"},
+        {"group buy of a negative status counts as running", R"("fkb": {"status": -1, "activityPrice": 100})", false, "1.00"},
+        {"group buy not opened yet: the item's own price", R"("fkb": {"status": 0, "activityPrice": 100})", false, "99.00"},
         {"group buy over", R"("fkb": {"status": 3, "activityPrice": 6990})", false, "99.00"},
         {"presale phase", presale, false, "89.00"},
         {"presale without the item's presell bit", R"("presale": {"status": 2, "phaseCounts": [1], "phasePrices": [9900]})", false,
@@ -323,6 +324,7 @@ TEST(DetailRootTest, SkuPriceStepsApplyInOrderAndAPeriodicIndexOutsideTheOptions
     const std::string options = R"("itemList": [{"id": 3, "price": 1000, "deliveryTimes": 3}, {"id": 6, "price": 950, "deliveryTimes": 6}])";
     EXPECT_DOUBLE_EQ(price("", 0), 80.5);
     EXPECT_DOUBLE_EQ(price(R"("fkb": {"status": 1, "activityPrice": 6990})", 0), 69.9);
+    EXPECT_DOUBLE_EQ(price(R"("fkb": {"status": 0, "activityPrice": 6990})", 0), 80.5);
     EXPECT_DOUBLE_EQ(price(R"("superMarket": {"unitCount": 3})", 0), 241.5);
     EXPECT_DOUBLE_EQ(price(R"("superMarket": {"unitCount": 3}, "periodicOrder": {)" + options + "}", 1), 57.0);
     EXPECT_DOUBLE_EQ(price(R"("periodicOrder": {"payType": 1, "firstOrderPrice": 1250, )" + options + "}", 1), 12.5);
@@ -345,6 +347,7 @@ TEST(DetailRootTest, TheOrderLimitTakesTheStrongestRuleThatApplies) {
         {"group buy running", std::string(base) + R"(, "fkb": {"status": 1, "limitNum": 2})", std::vector<int64_t>{2}},
         {"group buy without a limit", std::string(base) + R"(, "fkb": {"status": 1, "limitNum": -1})", std::vector<int64_t>{10}},
         {"group buy over", std::string(base) + R"(, "fkb": {"status": 3, "limitNum": 2})", std::vector<int64_t>{10}},
+        {"group buy not opened yet", std::string(base) + R"(, "fkb": {"status": 0, "limitNum": 2})", std::vector<int64_t>{10}},
         {"presale running", std::string(base) + R"(, "presale": {"status": 2, "maxAmount": "3"})", std::vector<int64_t>{3}},
         {"presale without a limit", std::string(base) + R"(, "presale": {"status": 2, "maxAmount": "-1"})", std::vector<int64_t>{10}},
         {"supermarket units", std::string(base) + R"(, "superMarket": {"unitCount": 3})", std::vector<int64_t>{3}},

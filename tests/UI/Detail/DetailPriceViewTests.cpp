@@ -124,6 +124,8 @@ TEST(DetailPriceChoiceTest, ChoosesThePricesAndTitlesTheBlockShows) {
          std::nullopt, std::nullopt, group, std::nullopt},
         {"group buy over: the ordinary rules", "{" + promoted + R"(, "fkb": {"status": 3, "activityPrice": 6990}})",
          "99.00", "128.00", std::nullopt, "199.00", "限时折扣", "送10积分"},
+        {"group buy not opened: the ordinary rules", "{" + promoted + R"(, "fkb": {"status": 0, "activityPrice": 6990}})",
+         "99.00", "128.00", std::nullopt, "199.00", "限时折扣", "送10积分"},
         {"periodic plans", R"({"price": {"def": {"price": "19.90"}}, "periodicOrder": {"fixedPrice": 1990,
             "itemList": [{"id": 3, "price": 1800, "deliveryTimes": 3}, {"id": 12, "price": 1700, "deliveryTimes": 12}]}})",
          "54.00 ~ 204.00", "59.70 ~ 238.80", std::nullopt, std::nullopt, "周期购价", std::nullopt},
@@ -150,6 +152,9 @@ TEST(DetailPriceChoiceTest, ChoosesThePricesAndTitlesTheBlockShows) {
         EXPECT_EQ(model->tagPrice, c.tag) << c.name;
         EXPECT_EQ(model->promotionName, c.title) << c.name;
         EXPECT_EQ(model->addPoints, c.points) << c.name;
+        // Only a group buy not opened yet names its price as what is coming.
+        const bool upcoming = c.json.find(R"("status": 0)") != std::string::npos;
+        EXPECT_EQ(model->comingPrice, upcoming ? std::optional<std::string>("69.90") : std::nullopt) << c.name;
     }
     EXPECT_EQ(DetailNewPriceView::removePriceExt(std::nullopt), std::nullopt);
 }
@@ -208,6 +213,28 @@ TEST_F(DetailPriceViewTest, ReferenceAndCounterPricesShareTheTopRowAboveTheCurre
     EXPECT_EQ(viewOf("{}")->calculateHeight(), 0);
     auto bare = DetailNewPriceView::create(std::make_shared<ZDDetail>(), {0, 0, 320, 60});
     EXPECT_EQ(bare->calculateHeight(), 0);
+}
+
+TEST_F(DetailPriceViewTest, AGroupBuyNotOpenedAsksTheItemsOwnPriceAndNamesTheGroupPriceUnderIt) {
+    auto view = viewOf(R"({"price": {"def": {"price": "742.90"}}, "fkb": {"status": 0, "activityPrice": 52000}})");
+    ASSERT_TRUE(view->redPriceLbl() && view->comingPriceLbl());
+    EXPECT_EQ(view->redPriceLbl()->text(), coin + "742.90");
+    EXPECT_EQ(view->promotionTitleLbl()->text(), "价格");
+    EXPECT_FALSE(view->grayPriceLbl());  // nothing struck through
+    EXPECT_EQ(view->comingPriceLbl()->text(), coin + "520.00");
+    EXPECT_GE(view->comingPriceLbl()->frame().y(), view->redPriceLbl()->frame().maxY());
+    EXPECT_DOUBLE_EQ(view->calculateHeight(), view->comingPriceLbl()->frame().maxY() - 2);
+    std::vector<std::string> texts;
+    for (const auto& child : view->subviews())
+        if (auto label = std::dynamic_pointer_cast<ui::Label>(child)) texts.push_back(label->text());
+    EXPECT_EQ(texts, (std::vector<std::string>{"价格", coin + "742.90", "团购价", coin + "520.00", "即将开团"}));
+
+    // Once open, the group price is the red one over the struck own price, and nothing is coming.
+    auto open = viewOf(R"({"price": {"def": {"price": "742.90"}}, "fkb": {"status": 1, "activityPrice": 52000}})");
+    EXPECT_EQ(open->redPriceLbl()->text(), coin + "520.00");
+    ASSERT_TRUE(open->grayPriceLbl());
+    EXPECT_EQ(open->grayPriceLbl()->text(), coin + "742.90");
+    EXPECT_FALSE(open->comingPriceLbl());
 }
 
 TEST_F(DetailPriceViewTest, AnOverflowingTagStripSwingsEveryTwoSecondsUntilDragged) {

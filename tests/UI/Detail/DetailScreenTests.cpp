@@ -4,6 +4,7 @@
 // item shown as its web page only, a reply without an item popping the screen, a failed
 // request leaving the page empty, the buttons refused on an item not on sale, the cart
 // button's badge and fade, and the back button to an outside app that opened the page.
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "UI/Detail/DetailController.h"
 #include "UI/Detail/DetailCustomButton.h"
 #include "UI/Detail/DetailFootView.h"
+#include "UI/Detail/DetailNewPriceView.h"
 #include "UI/Detail/DetailTopView.h"
 #include "UI/Detail/ItemPhotoController.h"
 #include "UI/Kit/OpenSchemeServices.h"
@@ -24,11 +26,13 @@
 #include "UI/Web/ZDWebViewController.h"
 #include "base/Application.h"
 #include "base/Bundle.h"
+#include "base/Clock.h"
 #include "base/NotificationCenter.h"
 #include "base/AppSettings.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
 #include "share/WXApi.h"
+#include "support/MarketplaceMorning.h"
 #include "support/TestEnvironment.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -223,6 +227,49 @@ TEST_F(DetailScreenTest, BuyingIsRefusedWhileTheItemIsNotOnSale) {
     auto other = open(std::to_string(onSale.id));
     ASSERT_TRUE(env.runUntil([&] { return other->topView() != nullptr; }));
     EXPECT_TRUE(other->gotoPurchase(true));
+}
+
+// A group buy opening minutes after the morning begins: its page asks the item's own price
+// and counts down; when the count runs out the page asks for the item again and sells in the
+// group buy, where the shopper had scrolled it.
+TEST_F(DetailScreenTest, APageTurnsToTheRunningGroupBuyWhenItsCountdownEnds) {
+    test::startAtMarketplaceMorning();
+    const sandbox::CatalogueItem* opening = nullptr;
+    for (const auto& candidate : sandbox::Catalogue::shared().items)
+        if (candidate.groupBuy && candidate.groupBuy->roundAt(sandbox::catalogueNow()).phase == -1) {
+            opening = &candidate;
+            break;
+        }
+    ASSERT_TRUE(opening);
+    const int64_t opens = opening->groupBuy->roundAt(sandbox::catalogueNow()).start;
+    ASSERT_GT(opens - sandbox::catalogueNow(), 10);
+    ASSERT_LT(opens - sandbox::catalogueNow(), 3600);
+    auto page = open(std::to_string(opening->id));
+    ASSERT_TRUE(env.runUntil([&] { return page->topView() != nullptr; }));
+    const double opensIn = static_cast<double>(opens) - base::Clock::now();
+    const std::string coin = base::Bundle::localizedString("common_coin_type");
+    const auto yuan = [&](int64_t cents) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", static_cast<double>(cents) / 100);
+        return coin + text;
+    };
+    EXPECT_EQ(page->topView()->priceView()->redPriceLbl()->text(), yuan(opening->listedPriceCents("", false)));
+    EXPECT_EQ(page->topView()->buyBtn()->titleLabel()->text(), "即将开始");
+    page->tableView()->setContentOffset({0, 120});
+
+    env.fastForwardBy(opensIn - 1.5);
+    EXPECT_EQ(sandbox.appRoad().calls("darevDetail.query").size(), 1u);
+    EXPECT_EQ(page->topView()->buyBtn()->titleLabel()->text(), "即将开始");
+    env.fastForwardBy(3);
+    ASSERT_TRUE(env.runUntil([&] { return sandbox.appRoad().calls("darevDetail.query").size() == 2u && !page->isRefreshingDetail(); }));
+    ASSERT_TRUE(page->itemDetail() && page->itemDetail()->fkb);
+    EXPECT_EQ(page->itemDetail()->fkb->status, 1);
+    EXPECT_EQ(page->topView()->buyBtn()->titleLabel()->text(), "参团购买");
+    EXPECT_EQ(page->topView()->priceView()->redPriceLbl()->text(), yuan(opening->groupBuy->activityPriceCents));
+    EXPECT_DOUBLE_EQ(page->tableView()->contentOffset().y, 120);
+    // The new count runs to the close, hours away: nothing is asked meanwhile.
+    env.fastForwardBy(60);
+    EXPECT_EQ(sandbox.appRoad().calls("darevDetail.query").size(), 2u);
 }
 
 TEST_F(DetailScreenTest, TheCartBadgeShowsOneToNinetyNineAndTheButtonFadesAfterThreeSeconds) {

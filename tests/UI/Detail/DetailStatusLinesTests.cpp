@@ -193,6 +193,55 @@ TEST_F(DetailStatusLinesTest, CountdownsOnScreenMoveEachSecondAndStopAtTheirEnd)
     EXPECT_FALSE(still->isCounting());
 }
 
+TEST_F(DetailStatusLinesTest, ACountdownReachingItsEndTellsThePageOnceAndOnlyOnScreen) {
+    auto window = ui::Window::create();
+    window->makeKeyAndVisible();
+    int told = 0;
+    // A group buy opening in 2 s: told once when the count reaches zero, not again after.
+    auto opening = statusOf(R"({"fkb": {"status": 0, "limitNum": 2, "soldCount": 0, "onlineStartTime": )" +
+                            std::to_string(at(2)) + "}}");
+    opening->onCountdownEnded = [&told] { ++told; };
+    window->addSubview(opening);
+    env.fastForwardBy(1);
+    EXPECT_EQ(told, 0);
+    env.fastForwardBy(1);
+    EXPECT_EQ(linesOf(*opening).back(), "距离开团还有0小时0分0秒");
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(opening->passedCountdowns(), 1);
+    env.fastForwardBy(5);
+    EXPECT_EQ(told, 1);
+
+    // Of two countdowns, the first to end tells, while the other still runs.
+    told = 0;
+    auto both = statusOf(R"({"trade": {"itemMask": 33554432}, "presale": {"status": 2, "endTime": )" + std::to_string(at(1)) +
+                         R"(}, "item": {"isWaitForStart": true, "startTime": )" + std::to_string(at(60)) + "}}");
+    both->onCountdownEnded = [&told] { ++told; };
+    window->addSubview(both);
+    env.fastForwardBy(1);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(both->isCounting());
+
+    // An end passed off screen tells when the view is back; one passed before the view was
+    // configured never does.
+    told = 0;
+    auto away = statusOf(R"({"fkb": {"status": 1, "limitNum": 2, "soldCount": 3, "onlineEndTime": )" +
+                         std::to_string(at(3)) + "}}");
+    away->onCountdownEnded = [&told] { ++told; };
+    env.fastForwardBy(10);
+    EXPECT_EQ(told, 0);
+    window->addSubview(away);
+    env.runUntilIdle();
+    EXPECT_EQ(told, 1);
+    told = 0;
+    auto passed = statusOf(R"({"fkb": {"status": 0, "limitNum": 2, "soldCount": 0, "onlineStartTime": )" +
+                           std::to_string(at(-3)) + "}}");
+    passed->onCountdownEnded = [&told] { ++told; };
+    window->addSubview(passed);
+    env.fastForwardBy(3);
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(passed->passedCountdowns(), 1);
+}
+
 TEST_F(DetailStatusLinesTest, PeriodicOffersListTheirPlansAndState) {
     auto view = statusOf(R"({"periodicOrder": {"fixedPrice": 1990, "state": 2, "itemList": [
         {"id": 3, "name": "3期", "price": 1800, "deliveryTimes": 3}, {"id": 6, "name": "6期", "price": 1700, "deliveryTimes": 6}]}})");
