@@ -643,7 +643,10 @@ void makeLaterSaleFacts(CatalogueItem& item) {
                                                      item.priceCents * 8 / 10 / 10 * 10},
                                  .buyers = static_cast<int>(random.between(0, 800)),
                                  .maxAmount = random.between(0, 1) ? static_cast<int>(random.between(1, 5)) : -1,
-                                 .fullPayment = random.between(0, 3) == 0,
+                                 // A booking is paid in full: the marketplace's orders and its
+                                 // cashier know no deposit and balance phases, so the deposit
+                                 // is a part of the price paid at once, never the amount paid.
+                                 .fullPayment = true,
                                  .gifts = {{1, 10, "限量收藏卡"}, {11, 11, "第11位买家加赠定制礼盒"}},
                                  .rounds = presaleRounds(round, item.id)};
         if (round == PresaleRound::Waiting) presale.buyers = 0;

@@ -129,7 +129,7 @@ struct CataloguePresale {
     std::vector<int64_t> phasePriceCents;     // each phase's price
     int buyers = 0;                           // buyers so far
     int maxAmount = -1;                       // most units per order; -1 for no limit
-    bool fullPayment = false;                 // the whole price at once, no deposit
+    bool fullPayment = false;                 // the whole price at once (the deposit a part of it)
     std::vector<CataloguePresaleGift> gifts;
     CatalogueRounds rounds;
 

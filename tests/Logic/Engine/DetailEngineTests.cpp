@@ -125,6 +125,8 @@ TEST_F(DetailEngineTest, GroupBuysPresalesAndPeriodicOffersSetTheShownPrice) {
     EXPECT_TRUE(presaleDetail->trade->isPresell());
     EXPECT_EQ(presaleDetail->presale->status, 2);
     EXPECT_EQ(presaleDetail->presale->gifts.size(), 2u);
+    // A booking is paid in full, as the orders charge it: the deposit is a part of the price.
+    EXPECT_TRUE(presaleDetail->presale->isFullPayment);
     const int64_t phaseCents = presale.presale->buyers >= 499 ? presale.presale->phasePriceCents[2] : presale.presale->phasePriceCents[1];
     EXPECT_DOUBLE_EQ(presaleDetail->getPresalePriceInCurrentPhase(), static_cast<double>(phaseCents) / 100);
     EXPECT_EQ(presaleDetail->getDefaultPromotionPrice(), sandbox::yuanText(phaseCents));
