@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -50,6 +51,23 @@ constexpr char kVureroSuccess[] = "_ZDVureroSuccessNotification_";
 constexpr char kVureroFail[] = "_ZDVureroFailNotification_";
 
 ui::Color hex(uint32_t value) { return UIColorEX::colorWithHexValue(value); }
+
+// The sheet's scroll view, which tells the sheet when its size changes (the navigation stack
+// gives it its height after it is laid out), so the footer floats at the new bottom edge.
+class SheetScrollView : public ZDScrollView {
+public:
+    static std::shared_ptr<SheetScrollView> create(const ui::Rect& frame) {
+        std::shared_ptr<SheetScrollView> view(new SheetScrollView());
+        view->initWithFrame(frame);
+        return view;
+    }
+    std::function<void()> sizeChanged;
+    void setFrame(const ui::Rect& frame) override {
+        const ui::Size before = this->frame().size;
+        ZDScrollView::setFrame(frame);
+        if (frame.size != before && sizeChanged) sizeChanged();
+    }
+};
 
 }  // namespace purchase_sheet
 
@@ -156,7 +174,12 @@ std::shared_ptr<ui::Label> PurchaseController::captionLabel(const std::string& t
 void PurchaseController::loadView() {
     using purchase_sheet::hex;
     const ZDDetail& detail = *itemDetail_;
-    scrollView_ = ZDScrollView::create(ui::Screen::mainScreen()->bounds());
+    auto scroll = purchase_sheet::SheetScrollView::create(ui::Screen::mainScreen()->bounds());
+    std::weak_ptr<PurchaseController> weak = self();
+    scroll->sizeChanged = [weak] {
+        if (auto sheet = weak.lock()) sheet->pinFooter();
+    };
+    scrollView_ = scroll;
     scrollView_->setBackgroundColor(hex(0xEFEFF4));
     scrollView_->alwaysBounceVertical = true;
     scrollView_->setDelegate(self());
@@ -264,12 +287,16 @@ void PurchaseController::loadView() {
 
     const bool presell = detail.presale && detail.trade && detail.trade->isPresell();
     if (presell) {
+        // Paid in full, the total is what the shopper pays now: the deposit is named as a part
+        // of it, as the item page names it.
+        const bool full = detail.presale->isFullPayment;
         depositPriceView_ = DetailPurchasePriceView::initWithPriceString(std::nullopt);
         root->addSubview(depositPriceView_);
-        depositPriceLabel_ = captionLabel(base::Bundle::localizedString("purchase_total_deposit"), 14, false, 0x333333);
+        depositPriceLabel_ = captionLabel(
+            base::Bundle::localizedString(full ? "purchase_total_deposit_included" : "purchase_total_deposit"), 14, false,
+            0x333333);
         depositPriceLabel_->setTextAlignment(ui::TextAlignment::Right);
         root->addSubview(depositPriceLabel_);
-        const bool full = detail.presale->isFullPayment;
         totalPriceView_->setPriceColor(hex(full ? 0xB00000 : 0x333333));
         depositPriceView_->setPriceColor(hex(full ? 0x333333 : 0xB00000));
     }
@@ -336,6 +363,11 @@ void PurchaseController::viewDidLoad() {
     if (unionId.empty() && itemDetail_->item)
         ZDLogicEngine_Item::sharedEngine()->getBuyMark(itemDetail_->item->itemID, static_cast<int32_t>(currentDivisionId_),
                                                        self());
+}
+
+void PurchaseController::viewWillAppear(bool animated) {
+    ZDViewController::viewWillAppear(animated);
+    pinFooter();
 }
 
 void PurchaseController::adjustViewFrame() {
@@ -420,7 +452,45 @@ void PurchaseController::adjustViewFrame() {
     if (auto navigation = navigationController()) navigationHeight = navigation->navigationBar()->frame().height();
     scrollView_->setContentSize(
         {scrollView_->frame().width(), std::max(confirmButton_->frame().maxY() + 5, view()->frame().height() - navigationHeight)});
+
+    footerViews_.clear();
+    for (const auto& [price, caption] : rows) {
+        footerViews_.emplace_back(caption, caption->frame().y());
+        footerViews_.emplace_back(price, price->frame().y());
+    }
+    if (preOrderTimeLimitLbl_) footerViews_.emplace_back(preOrderTimeLimitLbl_, preOrderTimeLimitLbl_->frame().y());
+    footerViews_.emplace_back(confirmButton_, confirmButton_->frame().y());
+    footerTop_ = rows.front().second->frame().y() - 10;
+    footerBottom_ = confirmButton_->frame().maxY() + 5;
+    pinFooter();
 }
+
+void PurchaseController::pinFooter() {
+    if (!scrollView_ || footerViews_.empty()) return;
+    const double visibleBottom = scrollView_->bounds().maxY();
+    const double shift = std::min(0.0, visibleBottom - footerBottom_);
+    footerShownTop_ = footerTop_ + shift;
+    if (!footerBar_) {
+        footerBar_ = ui::View::create();
+        footerBar_->setBackgroundColor(purchase_sheet::hex(0xEFEFF4));
+        footerBar_->userInteractionEnabled = false;
+        auto hairline = ui::View::create({0, 0, 320, UIViewEX::getOnePixelLineHeight()});
+        hairline->setBackgroundColor(purchase_sheet::hex(0xCCCCCC));
+        footerBar_->addSubview(hairline);
+        scrollView_->addSubview(footerBar_);
+    }
+    footerBar_->setFrame({0, footerShownTop_, scrollView_->bounds().width(), footerBottom_ - footerTop_});
+    footerBar_->setHidden(shift == 0);
+    scrollView_->bringSubviewToFront(footerBar_.get());
+    for (const auto& [view, y] : footerViews_) {
+        ui::Rect frame = view->frame();
+        frame.origin.y = y + shift;
+        view->setFrame(frame);
+        scrollView_->bringSubviewToFront(view.get());
+    }
+}
+
+void PurchaseController::scrollViewDidScroll(ui::ScrollView&) { pinFooter(); }
 
 void PurchaseController::updateItemImage(const std::string& url) {
     if (url.empty() || !imgView_) return;

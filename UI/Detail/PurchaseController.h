@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "UI/Detail/PeriodicitySelectView.h"
@@ -115,12 +116,23 @@ public:
     // --- the screen ------------------------------------------------------------------------
     void loadView() override;
     void viewDidLoad() override;
+    // The sheet has its frame by now: the footer floats at its bottom edge or sits in place.
+    void viewWillAppear(bool animated) override;
     void adjustViewFrame();
     void updateItemImage(const std::string& url);
     void keyboardWillShow(const base::Notification& notification);
     void keyboardWillHide(const base::Notification& notification);
     void actionBack();
     void scrollViewWillBeginDragging(ui::ScrollView&) override;
+    void scrollViewDidScroll(ui::ScrollView&) override;
+    // The total rows, the early-entry line and the confirm button end the sheet. While their
+    // place lies below the visible part of the sheet (a small phone, many rows), they float at
+    // its bottom edge over a bar of the sheet's colour with a hairline on top, so the total and
+    // the button are always in sight; scrolled down to their place they settle there.
+    void pinFooter();
+    // Where the footer's top is in the sheet's content as it floats, and whether it floats.
+    double footerTop() const { return footerShownTop_; }
+    bool isFooterFloating() const { return footerBar_ && !footerBar_->isHidden(); }
 
     const std::vector<std::shared_ptr<SKUView>>& skuViews() const { return skuViews_; }
     const std::vector<std::shared_ptr<ServiceView>>& serviceViews() const { return serviceViews_; }
@@ -155,7 +167,13 @@ public:
     // --- quantity, stock, prices, services ---------------------------------------------------
     void updateRepositoryQuantity();
     void updateLimitCount();
+    // The total; until the rows name a SKU, the unit prices of the SKUs the values chosen so
+    // far still allow (those that can be sold with stock, else those that can be sold) give
+    // it: the one price, or "lowest~highest".
     void updateTotalPrice();
+    // The lowest and highest unit price of those SKUs; nullopt once a SKU is chosen, for an
+    // item without SKUs, or when no SKU is left.
+    std::optional<std::pair<double, double>> unchosenUnitPriceRange() const;
     void updateDepositPrice();
     void updatePeriodicIntervalView();
     void updateQuantity();
@@ -293,6 +311,9 @@ private:
     std::shared_ptr<ui::Label> serviceLabel_;
     std::shared_ptr<ui::Label> preOrderTimeLimitLbl_;
     std::shared_ptr<DetailCustomButton> confirmButton_;
+    std::vector<std::pair<std::shared_ptr<ui::View>, double>> footerViews_;  // with their own y
+    std::shared_ptr<ui::View> footerBar_;
+    double footerTop_ = 0, footerBottom_ = 0, footerShownTop_ = 0;
     uint32_t quantity_ = 1;
     int type_ = 0;
     std::shared_ptr<ZDDetailItemSku> selectedSku_;

@@ -224,15 +224,43 @@ void PurchaseController::updateLimitCount() {
     }
 }
 
+std::optional<std::pair<double, double>> PurchaseController::unchosenUnitPriceRange() const {
+    const ZDDetail& detail = *itemDetail_;
+    if (selectedSku_ || !detail.item || !detail.item->hasSku || !detail.sku) return std::nullopt;
+    std::set<std::string> chosen;
+    for (const auto& row : skuViews_)
+        if (const auto value = row->selectedValue()) chosen.insert(purchase_choice::pairText(row->pid, value->valueID));
+    std::optional<std::pair<double, double>> inStock, sellable;
+    auto widen = [](std::optional<std::pair<double, double>>& range, double price) {
+        range = range ? std::pair{std::min(range->first, price), std::max(range->second, price)} : std::pair{price, price};
+    };
+    for (const auto& sku : detail.sku->skus) {
+        if (!sku || !detail.canSellSKU(sku->skuID)) continue;
+        const std::set<std::string> pairs = purchase_choice::pairsOf(sku->propPath);
+        if (!std::includes(pairs.begin(), pairs.end(), chosen.begin(), chosen.end())) continue;
+        const double price = detail.getSKUPrice(sku, periodIndex_);
+        widen(sellable, price);
+        if (detail.getSKUInventoryCount(sku) > 0) widen(inStock, price);
+    }
+    return inStock ? inStock : sellable;
+}
+
 void PurchaseController::updateTotalPrice() {
     if (!totalPriceView_) return;
     const ZDDetail& detail = *itemDetail_;
     unitPrice_ = detail.getSKUPrice(selectedSku_, periodIndex_);
     const uint32_t pieces = quantity_;
-    double total = unitPrice_ * pieces;
-    if (detail.service && detail.service->hasService()) total += getSelectedServicePrice() * static_cast<float>(pieces);
+    const double services = detail.service && detail.service->hasService()
+                                ? static_cast<double>(getSelectedServicePrice() * static_cast<float>(pieces))
+                                : 0;
     if (detail.presale && detail.trade && detail.trade->isPresell()) updateDepositPrice();
-    totalPriceView_->setPriceString(purchase_choice::money(total));
+    if (const auto range = unchosenUnitPriceRange()) {
+        const std::string lowest = purchase_choice::money(range->first * pieces + services);
+        const std::string highest = purchase_choice::money(range->second * pieces + services);
+        totalPriceView_->setPriceString(lowest == highest ? lowest : lowest + "~" + highest);
+    } else {
+        totalPriceView_->setPriceString(purchase_choice::money(unitPrice_ * pieces + services));
+    }
     auto place = [](const std::shared_ptr<DetailPurchasePriceView>& view, const std::shared_ptr<ui::Label>& caption) {
         const ui::Size size = view->sizeThatFits({});
         const ui::Rect before = view->frame();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,9 +13,11 @@
 #include "Assist/ZDTipsManager.h"
 #include "Logic/Engine/AppServerSandbox.h"
 #include "Logic/Engine/ZDDetail.h"
+#include "UI/Detail/DetailCustomButton.h"
 #include "UI/Detail/DetailPurchasePriceView.h"
 #include "UI/Detail/MultiLabelGiftView.h"
 #include "UI/Detail/PurchaseController.h"
+#include "UI/Kit/ZDScrollView.h"
 #include "base/Bundle.h"
 #include "base/NotificationCenter.h"
 #include "support/TestEnvironment.h"
@@ -262,6 +265,16 @@ TEST_F(PurchaseSheetTest, PresaleDepositGiftsAndPeriodicLinesFollowTheirBranches
     auto full = open(detail(R"({"item": {"id": 3}, "inventory": {"totalQuantity": 9}, "trade": {"itemMask": 33554432},
       "presale": {"price": 5000, "isFullPayment": true}})"));
     EXPECT_GT(full->depositPriceView()->frame().y(), full->totalPriceView()->frame().y());
+    // Paid in full, the deposit is named a part of the total; else it is what is paid now.
+    auto captionOf = [](const std::shared_ptr<PurchaseController>& sheet) {
+        for (const auto& child : sheet->scrollView()->subviews())
+            if (auto label = std::dynamic_pointer_cast<ui::Label>(child);
+                label && std::abs(label->frame().midY() - sheet->depositPriceView()->frame().midY()) < 8)
+                return label->text();
+        return std::string();
+    };
+    EXPECT_EQ(captionOf(full), "含定金：");
+    EXPECT_EQ(captionOf(deposit), "定金：");
     EXPECT_FALSE(full->giftView());
 
     // Periodic plans: plan 0 is chosen at once; another plan changes price, interval and lines.
@@ -285,6 +298,75 @@ TEST_F(PurchaseSheetTest, PresaleDepositGiftsAndPeriodicLinesFollowTheirBranches
     auto empty = open(detail(R"({"item": {"id": 3}, "inventory": {"totalQuantity": 9}, "periodicOrder": {"itemList": []}})"));
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->periodicPriceDescriptionView()->descriptions().empty());
+}
+
+TEST_F(PurchaseSheetTest, UntilTheRowsNameASkuTheTotalSpansTheSkusTheChoiceStillAllows) {
+    auto sheet = open(detail(kColourSize));
+    ASSERT_TRUE(sheet);
+    auto& colour = *sheet->skuViews()[0];
+    auto& size = *sheet->skuViews()[1];
+    // Sold with stock: red-S 12.50 and blue-M 14.00 (blue-S is not sold, the rest have none).
+    EXPECT_EQ(sheet->totalPriceView()->priceString(), "12.50~14.00");
+    sheet->setQuantity(2);
+    EXPECT_EQ(sheet->totalPriceView()->priceString(), "25.00~28.00");
+    sheet->setQuantity(1);
+    colour.setSelectedIndex(1);  // blue: only blue-M
+    EXPECT_EQ(sheet->totalPriceView()->priceString(), "14.00");
+    size.setSelectedIndex(1);
+    ASSERT_TRUE(sheet->selectedSku());
+    EXPECT_EQ(sheet->totalPriceView()->priceString(), "14.00");
+
+    // Nothing in stock: the prices of what can be sold; nothing sold at all: no range.
+    auto empty = open(detail(R"({"item": {"id": 902, "hasSku": true},
+      "sku": {"props": [{"id": 1, "name": "A", "values": [{"id": 1, "name": "a"}, {"id": 2, "name": "b"}]},
+                        {"id": 2, "name": "B", "values": [{"id": 3, "name": "x"}]}],
+              "skus": [{"id": 1, "propPath": "1:1;2:3"}, {"id": 2, "propPath": "1:2;2:3"}]},
+      "price": {"skuPriceMap": {"1": {"price": "3"}, "2": {"price": "2", "canSell": false}}}})"));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->totalPriceView()->priceString(), "3.00");
+    EXPECT_EQ(empty->unchosenUnitPriceRange(), (std::pair<double, double>{3, 3}));
+}
+
+TEST_F(PurchaseSheetTest, ATallSheetKeepsItsTotalAndButtonAtTheBottomEdgeUntilScrolledToThem) {
+    // Three properties, a presale with gifts: taller than the phone's screen.
+    auto sheet = open(detail(R"({"item": {"id": 901, "hasSku": true, "title": "杯"},
+      "sku": {"props": [{"id": 3, "name": "A", "values": [{"id": 31, "name": "a1"}, {"id": 32, "name": "a2"}]},
+                        {"id": 4, "name": "B", "values": [{"id": 41, "name": "b1"}, {"id": 42, "name": "b2"}]},
+                        {"id": 5, "name": "C", "values": [{"id": 51, "name": "c1"}, {"id": 52, "name": "c2"}]}],
+              "skus": [{"id": 1, "propPath": "3:31;4:41;5:51"}]},
+      "price": {"skuPriceMap": {"1": {"price": "1"}}}, "inventory": {"skuInventoryMap": {"1": {"quantity": 1}}},
+      "trade": {"itemMask": 33554432},
+      "presale": {"price": 100, "isFullPayment": true, "currentUserAmount": "0",
+                  "gifts": [{"from": "1", "to": "10", "content": "卡"}, {"from": "11", "to": "50", "content": "袋"},
+                            {"from": "51", "to": "90", "content": "杯垫"}]}})"));
+    ASSERT_TRUE(sheet);
+    auto& scroll = *sheet->scrollView();
+    const double visible = scroll.bounds().height();
+    ASSERT_GT(scroll.contentSize().height, visible + 40);
+    const auto& button = *sheet->confirmButton();
+    const auto& total = *sheet->totalPriceView();
+    ASSERT_TRUE(sheet->isFooterFloating());
+    // At the top the button ends 5 points above the sheet's bottom edge, the total above it.
+    EXPECT_DOUBLE_EQ(button.frame().maxY(), scroll.bounds().maxY() - 5);
+    EXPECT_GE(total.frame().y(), sheet->footerTop());
+    EXPECT_LT(total.frame().maxY(), button.frame().y());
+    // Half way down it still floats at the edge; at the end it sits in its own place.
+    scroll.setContentOffset({0, (scroll.contentSize().height - visible) / 2});
+    EXPECT_DOUBLE_EQ(button.frame().maxY(), scroll.bounds().maxY() - 5);
+    scroll.setContentOffset({0, scroll.contentSize().height - visible});
+    EXPECT_FALSE(sheet->isFooterFloating());
+    EXPECT_DOUBLE_EQ(button.frame().maxY(), scroll.contentSize().height - 5);
+    const double placeOfButton = button.frame().y();
+    // Laid out again (a quantity change, say) where it floats, it floats at the edge again.
+    scroll.setContentOffset({0, 0});
+    sheet->adjustViewFrame();
+    EXPECT_DOUBLE_EQ(button.frame().maxY(), scroll.bounds().maxY() - 5);
+    EXPECT_GT(placeOfButton, button.frame().y());
+
+    // A sheet that fits never floats.
+    auto small = open(detail(R"({"item": {"id": 3}, "inventory": {"totalQuantity": 9}, "price": {"def": {"price": "8"}}})"));
+    ASSERT_TRUE(small);
+    EXPECT_FALSE(small->isFooterFloating());
 }
 
 TEST_F(PurchaseSheetTest, TheKeyboardMovesTheSheetByItsOverlapOnceAndBackLeavesWithTheSku) {
