@@ -183,7 +183,15 @@ void ZDTabBarController::updateHint(int32_t index, const base::Notification& not
 }
 
 void ZDTabBarController::shopcartNew(const base::Notification& notification) {
-    updateHint(kShopCartIndex, notification);
+    if (!customerizeTabBar)
+        return;
+    // The cart's dot tells of new lines in the cart alone: it goes with them, whatever the
+    // other counts say, so that it never stands over a cart with nothing new (a cart emptied
+    // by a logout, say).
+    if (newCountOf(notification) < 1)
+        customerizeTabBar->dismissHintAtIndex(kShopCartIndex);
+    else if (selectedIndex() != static_cast<size_t>(kShopCartIndex))
+        customerizeTabBar->displayHintAtIndex(kShopCartIndex);
 }
 
 void ZDTabBarController::countNotificationChanged(const base::Notification& notification) {

@@ -1,7 +1,9 @@
 // The root container of the main window: a tab bar controller whose system bar (46 pt high)
 // is covered by the app's own bar (ZDTabBar). It shows hint dots on the cart (3) and account
-// (4) tabs from the badge-count notifications, switches tabs under a short black fade, and
-// once a day asks the brand engine for today's daily brands.
+// (4) tabs from the badge-count notifications (the cart's while the cart count is above zero,
+// the account's from an order or messenger count above zero until every count is read),
+// switches tabs under a short black fade, and once a day asks the brand engine for today's
+// daily brands.
 //
 // Contract:
 // - Main thread only. Made with create(); the controller owns its custom bar, holds its

@@ -456,6 +456,9 @@ void PurchaseController::cartReplied(ZDURLRequest& request, const std::shared_pt
             std::to_string(itemDetail_->item ? itemDetail_->item->itemID : 0),
             reply->skuId ? std::to_string(*reply->skuId) : std::string("0"), *userTrackRecordV2);
     addedToCart();
+    // The server cart has a new line: its count, and so the cart tab's dot, follows.
+    if (auto counts = ZDShellServices::shared().countNotification())
+        counts->getCountWithType(CountNotification::kShopCart, CountNotification::kCausePurchase);
 }
 
 void PurchaseController::cartFailed(ZDURLRequest& request, const std::shared_ptr<ZDResponseError>& data) {

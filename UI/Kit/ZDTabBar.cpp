@@ -82,6 +82,9 @@ void ZDTabBar::setTabBarItems(std::vector<std::shared_ptr<ZDTabBarItem>> items) 
             item->removeFromSuperview();
     }
     customerizeItems_ = std::move(items);
+    // Each dot is named by its tab, as a screen reader (and a journey) finds it.
+    for (size_t i = 0; i < customerizeItems_.size(); ++i)
+        if (customerizeItems_[i]) customerizeItems_[i]->hintView->accessibilityIdentifier = "tab-hint-" + std::to_string(i);
     setNeedsLayout();
 }
 

@@ -182,19 +182,23 @@ void MyCouponViewController::viewDidLoad() {
     }, ui::ControlEventValueChanged);
     view()->addSubview(headerView_);
 
+    // The view is laid out under the navigation bar after it loads: the pages follow its
+    // height, so the last coupon ends above the screen's bottom.
     const double top = 29 + 20;
     const double height = view()->bounds().height() - top;
     mainScroll_ = ui::ScrollView::create({0, top, my_coupon::kPageWidth, height});
+    mainScroll_->autoresizingMask = ui::Autoresizing::FlexibleHeight;
     mainScroll_->setBackgroundColor(ui::Color::clear());
     mainScroll_->pagingEnabled = true;
     mainScroll_->showsHorizontalScrollIndicator = false;
     mainScroll_->showsVerticalScrollIndicator = false;
     mainScroll_->bounces = false;
     mainScroll_->setDelegate(self);
-    mainScroll_->setContentSize({2 * my_coupon::kPageWidth, height});
+    mainScroll_->setContentSize({2 * my_coupon::kPageWidth, 0});  // pages side by side; no vertical scroll
     view()->addSubview(mainScroll_);
     for (int page = 0; page < 2; ++page) {
         auto table = ui::TableView::create({page * my_coupon::kPageWidth, 0, my_coupon::kPageWidth, height});
+        table->autoresizingMask = ui::Autoresizing::FlexibleHeight;
         table->setBackgroundColor(ui::Color::clear());
         table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
         table->setDataSource(self);

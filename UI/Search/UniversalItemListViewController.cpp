@@ -145,6 +145,7 @@ void UniversalItemListViewController::viewDidLoad() {
     tableView_->setTableDelegate(me);
     tableView_->pagingDataSource = me;
     tableView_->setIsPaging(true);
+    tableView_->setRefreshHeader(true, "");
     auto background = ui::View::create(tableView_->frame());
     background->setBackgroundColor(ui::Color::hex(0xEFEFF4));
     logoImg_ = ui::ImageView::withImage(ZDImage::imageNamed("refreshdata"));
@@ -259,10 +260,17 @@ void UniversalItemListViewController::refreshData(
     const std::optional<std::vector<std::shared_ptr<ItemListData>>>& rows, int64_t total,
     const SiftConditions* brands, const SiftConditions* categories, const SiftConditions* properties) {
     if (!rows) {
-        if (pageNo > 0) --pageNo;
+        if (pageBeforePull_) pageNo = *pageBeforePull_;
+        else if (pageNo > 0) --pageNo;
+        pageBeforePull_.reset();
         isLoading_ = false;
+        // A pull under way ends (the rows stay as they were).
+        if (tableView_ && tableView_->refreshing()) tableView_->reloadData();
         return;
     }
+    pageBeforePull_.reset();
+    loadFailed_ = false;
+    showEmptyText();
     totalItem_ = static_cast<uint32_t>(total);
     if (pageNo == 1) {
         listDatas_.clear();
@@ -297,12 +305,27 @@ void UniversalItemListViewController::refreshData(
 }
 
 void UniversalItemListViewController::refreshFailed() {
-    if (pageNo > 0) --pageNo;
+    if (pageBeforePull_) pageNo = *pageBeforePull_;
+    else if (pageNo > 0) --pageNo;
+    pageBeforePull_.reset();
     isLoading_ = false;
+    loadFailed_ = listDatas_.empty();
+    showEmptyText();
     if (tableView_) {
         tableView_->needLoad = false;
         tableView_->reloadData();
     }
+}
+
+bool UniversalItemListViewController::trigRefresh(ZDTableView&) {
+    pageBeforePull_ = pageNo;
+    pageNo = 1;
+    reqItemList();
+    return true;
+}
+
+std::optional<bool> UniversalItemListViewController::tableViewIsRefreshing(ZDTableView& table) {
+    return table.refreshing();
 }
 
 bool UniversalItemListViewController::hasMoreDataForTableView(ZDTableView&) {
@@ -412,18 +435,29 @@ bool UniversalItemListViewController::customEmptyCell(ui::TableViewCell& cell) {
     icon->setImage(ZDImage::imageNamed("darev_empty_icon_search"));
     panel->addSubview(icon);
     const double iconBottom = icon->frame().origin.y + 80;
-    const char* keys[] = {"itemlist_null_msg", "itemlist_null_msg1"};
     for (int at = 0; at < 2; ++at) {
         auto label = ui::Label::create({0, iconBottom + 20 + 20 * at, width, line});
         label->setFont(font);
         label->setTextAlignment(ui::TextAlignment::Center);
         label->setTextColor(ui::Color::hex(0x333333));
         label->setBackgroundColor(ui::Color::clear());
-        label->setText(item_list_view::text(keys[at]));
         panel->addSubview(label);
+        emptyLines_[at] = label;
     }
+    showEmptyText();
     cell.contentView()->addSubview(panel);
     return true;
+}
+
+void UniversalItemListViewController::showEmptyText() {
+    // The table keeps its one empty row: its lines follow the list's state.
+    const char* keys[2] = {"itemlist_null_msg", "itemlist_null_msg1"};
+    if (loadFailed_) {
+        keys[0] = "itemlist_failed_msg";
+        keys[1] = "itemlist_failed_msg1";
+    }
+    for (int at = 0; at < 2; ++at)
+        if (auto label = emptyLines_[at].lock()) label->setText(item_list_view::text(keys[at]));
 }
 
 // --- selection -------------------------------------------------------------------------------

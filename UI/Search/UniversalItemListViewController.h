@@ -5,6 +5,9 @@
 // the host's navigation bar shrinking to a 20-point strip while the shopper scrolls down (and
 // growing back on the way up), and the item detail on a tap. The list never talks to a
 // server: its data source runs every request with the list's filter and hands the rows back.
+// A pull past the top asks page 1 again. When the first page failed and no rows are held, the
+// empty row says the list could not be loaded (not that nothing matched) and that a pull
+// loads it again.
 //
 // Contract:
 // - Main thread only. The host sets parentController, dataSource, delegate, enableSift,
@@ -14,8 +17,9 @@
 //   id is already listed are dropped; page 1 replaces the rows.
 // - Paging stops when the rows reach the total, when the pages asked cover the total (at
 //   pageSize a page), or when a page added no new rows.
-// - Sort actions and sift results ask page 1 again; sort segments and the sift button do
-//   nothing while the navigation bar is moving (barHiddenState 2).
+// - Sort actions, sift results and a pull ask page 1 again; sort segments and the sift button
+//   do nothing while the navigation bar is moving (barHiddenState 2). A pull that fails keeps
+//   the rows and the page number it found.
 #pragma once
 
 #include <cstdint>
@@ -145,6 +149,8 @@ public:
     int listStyle() const { return listStyle_; }
     uint32_t totalItem() const { return totalItem_; }
     bool isLoading() const { return isLoading_; }
+    // The last answer was a failure and no rows are held: the empty row tells of the failure.
+    bool showsLoadFailure() const { return loadFailed_; }
     int barHiddenState() const;
     int curSortSegmentIndex() const { return curSortSegmentIndex_; }
     const std::shared_ptr<ItemSearchToolBar>& headerView() const { return headerView_; }
@@ -189,6 +195,8 @@ public:
     std::optional<std::string> tableViewEmptyImage() override;
     std::optional<std::string> tableViewEmptyText() override;
     bool customEmptyCell(ui::TableViewCell& cell) override;
+    bool trigRefresh(ZDTableView& table) override;
+    std::optional<bool> tableViewIsRefreshing(ZDTableView& table) override;
     bool hasMoreDataForTableView(ZDTableView& table) override;
     bool loadMoreDataForTableView(ZDTableView& table) override;
     // ui::TableViewDelegate: the sort bar as the section header, and the scroll events.
@@ -223,8 +231,14 @@ private:
     void setBackGestureEnabled(bool enabled);
     std::shared_ptr<ui::NavigationController> hostNavigation() const;
     void loadImageFinished(const ZDCacheObject& object, const std::any& userInfo);
+    // The empty row's two lines for the list's state.
+    void showEmptyText();
 
     bool isLoading_ = false;
+    bool loadFailed_ = false;
+    // The page number a pull found, given back when the pull fails.
+    std::optional<uint32_t> pageBeforePull_;
+    std::weak_ptr<ui::Label> emptyLines_[2];
     std::unique_ptr<NavigationBarShrinker> barShrinker_;
     uint32_t totalItem_ = 0;
     bool lastPageAddedNothing_ = false;

@@ -74,10 +74,10 @@ void CouponItemCell::build() {
     pointLabel = createNewLabel({194, 30, 96, 12}, ui::Font::systemFont(12), ui::Color::hex(0x888888));
     pointLabel->setTextAlignment(ui::TextAlignment::Center);
     bgView->addSubview(pointLabel);
-    auto caption = createNewLabel({194, 56, 96, 14}, ui::Font::systemFont(14), ui::Color::hex(0x333333));
-    caption->setTextAlignment(ui::TextAlignment::Center);
-    caption->setText(base::Bundle::localizedString("vip_couponItem_receiveLabel"));
-    bgView->addSubview(caption);
+    captionLabel = createNewLabel({194, 56, 96, 14}, ui::Font::systemFont(14), ui::Color::hex(0x333333));
+    captionLabel->setTextAlignment(ui::TextAlignment::Center);
+    captionLabel->setText(base::Bundle::localizedString("vip_couponItem_receiveLabel"));
+    bgView->addSubview(captionLabel);
     std::weak_ptr<CouponItemCell> weak = std::static_pointer_cast<CouponItemCell>(shared_from_this());
     shopButton = clubTapArea({10, 0, 180, 100});
     shopButton->addTarget(nullptr, [weak](ui::Control&, unsigned) {
@@ -95,8 +95,11 @@ void CouponItemCell::build() {
     bgView->addSubview(actionButton);
 }
 
-void CouponItemCell::resetItemCell(const std::shared_ptr<ZDLogicModel_VIPCouponItem>& coupon) {
+void CouponItemCell::resetItemCell(const std::shared_ptr<ZDLogicModel_VIPCouponItem>& coupon, bool taken) {
     cellData = coupon;
+    captionLabel->setText(base::Bundle::localizedString(taken ? "vip_taken" : "vip_couponItem_receiveLabel"));
+    captionLabel->setTextColor(ui::Color::hex(taken ? 0x888888 : 0x333333));
+    actionButton->setEnabled(!taken);
     if (!coupon) return;
     couponTitleLabel->setText(coupon->itemName.value_or(""));
     pointLabel->setText(vipLocalized("vip_couponItem_pointLabel", {coupon->point.value_or("")}));
@@ -239,7 +242,7 @@ std::string HomeItemCell::getDisplayTimeString(int32_t nowToStart, int32_t nowTo
     return vipLocalized(std::string("vip_homeItem_time_min") + suffix, {std::to_string(seconds / 60)});
 }
 
-void HomeItemCell::resetItemCell(const std::shared_ptr<ZDLogicModel_VIPItem>& item) {
+void HomeItemCell::resetItemCell(const std::shared_ptr<ZDLogicModel_VIPItem>& item, bool taken) {
     cellData = item;
     if (!item) return;
     homeDetailLabel->setAttributedText(getDetailString(*item));
@@ -275,7 +278,9 @@ void HomeItemCell::resetItemCell(const std::shared_ptr<ZDLogicModel_VIPItem>& it
     specConditionView->setHidden(!badge);
     specConditionLabel->setText(badge ? *item->specCondition : std::string());
     std::string caption;
-    switch (item->itemStatus) {
+    const bool open = item->itemStatus == 1 && !taken;
+    switch (taken ? -1 : item->itemStatus) {
+    case -1: caption = base::Bundle::localizedString("vip_taken"); break;
     case 0: caption = base::Bundle::localizedString("vip_homeItem_button_notstart"); break;
     case 2: caption = base::Bundle::localizedString("vip_homeItem_button_soldout"); break;
     case 3: caption = base::Bundle::localizedString("vip_homeItem_button_over"); break;
@@ -285,6 +290,6 @@ void HomeItemCell::resetItemCell(const std::shared_ptr<ZDLogicModel_VIPItem>& it
         else caption = base::Bundle::localizedString("vip_homeItem_button_imme_buy");
     }
     actionButton->setTitle(caption, ui::ControlStateNormal);
-    actionButton->setEnabled(item->itemStatus == 1);
-    actionButton->setAlpha(item->itemStatus == 1 ? 1.0 : 0.5);
+    actionButton->setEnabled(open);
+    actionButton->setAlpha(open ? 1.0 : 0.5);
 }

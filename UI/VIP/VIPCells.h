@@ -40,13 +40,14 @@ class CouponItemCell : public ui::TableViewCell {
 public:
     static std::shared_ptr<CouponItemCell> create(const std::string& reuseIdentifier);
     std::string className() const override { return "CouponItemCell"; }
-    void resetItemCell(const std::shared_ptr<ZDLogicModel_VIPCouponItem>& coupon);
+    // `taken`: the shopper took this coupon; the card says so instead of offering it.
+    void resetItemCell(const std::shared_ptr<ZDLogicModel_VIPCouponItem>& coupon, bool taken = false);
     static double getCellHeight(const ZDLogicModel_VIPCouponItem*) { return 100; }
 
     std::shared_ptr<ZDLogicModel_VIPCouponItem> cellData;
     std::weak_ptr<CouponItemCellDelegate> delegate;
     std::shared_ptr<ui::ImageView> bgView;
-    std::shared_ptr<ui::Label> couponTitleLabel, couponDetailLabel, useConditionLabel, pointLabel;
+    std::shared_ptr<ui::Label> couponTitleLabel, couponDetailLabel, useConditionLabel, pointLabel, captionLabel;
     std::shared_ptr<ui::Button> actionButton, shopButton;
 
 private:
@@ -84,7 +85,8 @@ class HomeItemCell : public ui::TableViewCell {
 public:
     static std::shared_ptr<HomeItemCell> create(const std::string& reuseIdentifier);
     std::string className() const override { return "HomeItemCell"; }
-    void resetItemCell(const std::shared_ptr<ZDLogicModel_VIPItem>& item);
+    // `taken`: the shopper took this offer; its button says so and takes no tap.
+    void resetItemCell(const std::shared_ptr<ZDLogicModel_VIPItem>& item, bool taken = false);
     void showImage(std::shared_ptr<ui::Image> image);
     static double getCellHeight(const ZDLogicModel_VIPItem*) { return 164; }
 

@@ -1,11 +1,16 @@
 #include "UI/VIP/VIPClubScreen.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "Assist/ZDImage.h"
 #include "Assist/ZDTipsManager.h"
 #include "Logic/Engine/ZDLogicEngine_User.h"
 #include "Logic/Engine/ZDLogicEngine_VIP.h"
 #include "Logic/Engine/ZDUserResponses.h"
 #include "Logic/Engine/ZDVIPModels.h"
+#include "SDK/Gateway/ZAPI.h"
 #include "UI/Kit/UserTrackManagerV2.h"
 #include "UI/Kit/ZDUIKits.h"
 #include "UI/Login/LoginWrapper.h"
@@ -14,6 +19,28 @@
 #include "base/JsonRead.h"
 #include "ui/ImageView.h"
 #include "ui/TableView.h"
+
+namespace {
+
+// The activity ids each shopper took while the app ran, by nick.
+std::map<std::string, std::set<std::string>>& takenOffers() {
+    static std::map<std::string, std::set<std::string>> taken;
+    return taken;
+}
+
+void markTaken(const std::optional<std::string>& activityId) {
+    if (activityId && !activityId->empty() && ZAPI::isLoggedIn()) takenOffers()[ZAPI::userNick()].insert(*activityId);
+}
+
+}  // namespace
+
+bool VIPClubScreen::isTaken(const std::optional<std::string>& activityId) {
+    if (!activityId || activityId->empty() || !ZAPI::isLoggedIn()) return false;
+    const auto found = takenOffers().find(ZAPI::userNick());
+    return found != takenOffers().end() && found->second.count(*activityId) > 0;
+}
+
+void VIPClubScreen::forgetTaken() { takenOffers().clear(); }
 
 void VIPClubScreen::buyCoupon(const std::shared_ptr<ZDLogicModel_VIPCouponItem>& coupon) {
     currentSelectedCoupon = coupon;
@@ -84,8 +111,17 @@ bool VIPClubScreen::handleClubReply(const std::shared_ptr<ZDResponse>& data) {
     case ZDLogicEngine_VIP::kReceiveHot:
     case ZDLogicEngine_VIP::kReceiveCoupon:
         ZDTipsManager::sharedManager()->postMessage(base::Bundle::localizedString("vip_recieve_success"));
-        if (data->publicCMDID == ZDLogicEngine_VIP::kReceiveCoupon)
+        // The card says so past the word's second and a half: taken, and a hot offer has one
+        // piece fewer (its count comes from the server again at the next pull).
+        if (data->publicCMDID == ZDLogicEngine_VIP::kReceiveCoupon) {
             UserTrackManagerV2::ctrlClicked("Button-VIP-Coupon", UTPage(*this));
+            if (currentSelectedCoupon) markTaken(currentSelectedCoupon->activityId);
+        } else if (currentSelectedItem) {
+            if (!isTaken(currentSelectedItem->activityId))
+                currentSelectedItem->stockAmount = std::max(0, currentSelectedItem->stockAmount - 1);
+            markTaken(currentSelectedItem->activityId);
+        }
+        offerTaken();
         return true;
     default:
         return false;

@@ -1,7 +1,8 @@
 // What the member club's two screens share: taking a hot coupon or buying a club coupon with
 // points (login first, the shopper's member level fetched once per screen, a confirmation
 // naming the price for that level, then the take or buy call), the empty-page picture and
-// the cards' closing strip under the list.
+// the cards' closing strip under the list. An offer the shopper took stays marked taken on
+// its card (its pieces one fewer) while the app runs, on both screens and after a pull.
 //
 // Contract: main thread only; a ZDViewController made with create<T>(). Replies of the calls
 // it sends come back through zdLogicEngineSuccess / zdLogicEngineFail, which a screen
@@ -37,6 +38,11 @@ public:
     bool handleClubReply(const std::shared_ptr<ZDResponse>& data);
     bool handleClubFailure(const std::shared_ptr<ZDResponseError>& error);
 
+    // Whether the logged-in shopper took the offer of that activity id while the app ran.
+    static bool isTaken(const std::optional<std::string>& activityId);
+    // Forgets every offer taken (a new process, or tests).
+    static void forgetTaken();
+
     // Shows the empty picture over `table` when `empty`, removes it otherwise.
     void handleEmptyView(ui::TableView& table, bool empty);
     // The strip under the last card when `show`, else no footer.
@@ -50,6 +56,8 @@ public:
 
 protected:
     void initEmptyView(double height);
+    // An offer was taken: the screen draws its cards again.
+    virtual void offerTaken() {}
 
 private:
     void confirmForLevel();

@@ -76,8 +76,15 @@ std::shared_ptr<ui::TableViewCell> VIPCouponListViewController::tableViewCellFor
     auto cell = std::dynamic_pointer_cast<CouponItemCell>(table.dequeueReusableCellWithIdentifier("couponListItemCell"));
     if (!cell) cell = CouponItemCell::create("couponListItemCell");
     cell->delegate = std::static_pointer_cast<VIPCouponListViewController>(shared_from_this());
-    if (static_cast<size_t>(path.row) < couponList.size()) cell->resetItemCell(couponList[static_cast<size_t>(path.row)]);
+    if (static_cast<size_t>(path.row) < couponList.size()) {
+        const auto& coupon = couponList[static_cast<size_t>(path.row)];
+        cell->resetItemCell(coupon, coupon && isTaken(coupon->activityId));
+    }
     return cell;
+}
+
+void VIPCouponListViewController::offerTaken() {
+    if (couponListTableView) couponListTableView->reloadData();
 }
 
 std::optional<double> VIPCouponListViewController::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {

@@ -64,6 +64,9 @@ public:
     int32_t currentPage = 1;
     std::optional<base::Date> lastRefreshDate;
 
+protected:
+    void offerTaken() override;
+
 private:
     void askPage();
     void pageEnded();

@@ -96,6 +96,8 @@ void VIPHomeViewController::viewDidLoad() {
 
 void VIPHomeViewController::viewWillAppear(bool animated) {
     ZDViewController::viewWillAppear(animated);
+    // A coupon taken on the full list shows taken here too.
+    if (homeTableView && hasHomeList) homeTableView->reloadData();
     if (!userTrackRecordV2) userTrackRecordV2 = std::make_shared<UserTrackRecordV2>();
     userTrackRecordV2->action = "kpv";
     userTrackRecordV2->objectType = "list_id";
@@ -148,7 +150,7 @@ std::shared_ptr<ui::TableViewCell> VIPHomeViewController::tableViewCellForRowAtI
         if (!cell) cell = HomeItemCell::create("homeItemCell");
         const auto& item = homeList.hots[row];
         cell->delegate = self;
-        cell->resetItemCell(item);
+        cell->resetItemCell(item, isTaken(item->activityId));
         cell->showImage(nullptr);
         if (clubHttpUrl(item->itemImgUrl)) {
             if (auto cached = ZDURLCache::sharedCache()->imageWithUrl(formatImageUrl(*item->itemImgUrl, 129, 134)))
@@ -161,8 +163,13 @@ std::shared_ptr<ui::TableViewCell> VIPHomeViewController::tableViewCellForRowAtI
     auto cell = std::dynamic_pointer_cast<CouponItemCell>(table.dequeueReusableCellWithIdentifier("couponItemCell"));
     if (!cell) cell = CouponItemCell::create("couponItemCell");
     cell->delegate = self;
-    if (path.section == kCouponSection && row < homeList.coupons.size()) cell->resetItemCell(homeList.coupons[row]);
+    if (path.section == kCouponSection && row < homeList.coupons.size())
+        cell->resetItemCell(homeList.coupons[row], isTaken(homeList.coupons[row]->activityId));
     return cell;
+}
+
+void VIPHomeViewController::offerTaken() {
+    if (homeTableView) homeTableView->reloadData();
 }
 
 std::optional<double> VIPHomeViewController::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) {

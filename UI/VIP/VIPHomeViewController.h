@@ -79,6 +79,9 @@ public:
     std::optional<base::Date> lastRefreshDate;
     std::shared_ptr<VariableOrderDownloader> bannerDownloader, varDownloader;
 
+protected:
+    void offerTaken() override;
+
 private:
     bool pageIsEmpty() const;
     void openItem(const ZDLogicModel_VIPItem& item);

@@ -224,6 +224,16 @@ TEST_F(TabBarTest, HintDotsFollowTheCountsAndTheSelection) {
     counts->updateCount(0, CountNotification::kDodered, 1);
     EXPECT_FALSE(hintShown(*tabs, 4));
 
+    // The cart's dot goes with the cart's own count, even while orders are new: the counts
+    // reset at a logout post the cart's first, and the emptied cart shows no dot.
+    counts->updateCount(1, CountNotification::kShopCart, 1);
+    counts->updateCount(2, CountNotification::kOrderUnpaid, 1);
+    ASSERT_TRUE(hintShown(*tabs, 3));
+    for (int32_t type : {0, 1, 2, 3, 4, 6})
+        counts->updateCount(0, type, CountNotification::kCauseReset);
+    EXPECT_FALSE(hintShown(*tabs, 3));
+    EXPECT_FALSE(hintShown(*tabs, 4));
+
     // Selecting a tab hides its own dot; a notification without a count counts 0.
     counts->updateCount(1, CountNotification::kOrderUnpaid, 1);
     ASSERT_TRUE(hintShown(*tabs, 4));

@@ -105,13 +105,26 @@ bool Controls::apply(const base::Json& event, std::string* error) {
         if (payload == event.end() || !payload->is_object())
             return refuseEvent(error, "a push payload is a JSON object");
         auto background = event.find("background");
-        if (background != event.end() && background->is_boolean() && background->get<bool>())
+        if (background != event.end() && background->is_boolean() && background->get<bool>()) {
+            // It comes through the phone's push service, as a push from a server does: the
+            // app away, its banner shows (Notifications) until the person taps it.
+            if (homeTask_)
+                base::RunLoop::main().cancel(homeTask_);
+            homeTask_ = 0;
             app->enterBackground();
-        else
+            const size_t banners = app->presentedNotifications().size();
+            app->receiveRemoteNotification(*payload);
+            std::string outcome = " (background: a banner)";
+            if (!app->isRegisteredForRemoteNotifications())
+                outcome = " (background: dropped, the app has not registered for pushes)";
+            else if (app->presentedNotifications().size() == banners)
+                outcome = " (background: no banner, the push has no alert text)";
+            log_("push " + payload->dump() + outcome);
+        } else {
             toForeground();
-        app->deliverRemoteNotification(*payload);
-        log_("push " + payload->dump() +
-             (app->applicationState() == base::ApplicationState::Background ? " (background)" : ""));
+            app->deliverRemoteNotification(*payload);
+            log_("push " + payload->dump());
+        }
     } else if (type == "network") {
         const std::string network = base::jsonString(event, "network");
         if (network == "wifi")

@@ -5,7 +5,9 @@
 //   {"type":"home"}                 to the background; a second press (or a moment later)
 //                                   back to the foreground
 //   {"type":"open-url","url":"..."} another app opens the link (the app comes to the front)
-//   {"type":"push","payload":{...},"background":bool}
+//   {"type":"push","payload":{...},"background":bool}   in the foreground the app hears it;
+//                                   in the background it shows as a banner (Notifications)
+//                                   when it has alert text, the app not told until it is tapped
 //   {"type":"network","network":"wifi"|"cellular"|"offline"}
 //   {"type":"location","location":"off"}     location services switched off
 //   {"type":"location","location":"denied"}  on, but this app may not use them

@@ -56,7 +56,7 @@ const char* PageServer::pageHtml() {
     <div style="color: #666; font-size: 11px">Addresses the app hands to the phone's browser; open them in yours.</div></fieldset>
   <fieldset><legend>Notifications</legend>
     <div id="banners">(none)</div>
-    <div style="color: #666; font-size: 11px">Banners of the app's reminders that fired while it was away; a tap opens the app with one.</div></fieldset>
+    <div style="color: #666; font-size: 11px">Banners of the app's reminders that fired, and of pushes that came, while it was away; a tap opens the app with one.</div></fieldset>
   <fieldset><legend>Push</legend>
     <textarea id="push" rows="3">{"aps":{"alert":"Hello"}}</textarea>
     <label><input type="checkbox" id="pushBackground"> in the background</label>

@@ -93,25 +93,6 @@ std::atomic<bool> stopRequested{false};
 
 void onStopSignal(int) { stopRequested = true; }
 
-// The log of notifications: each local one that fired, and the banners shown ("#ID text")
-// and gone ("#ID") for the page's buttons.
-void publishNotifications(PageServer& page, const base::Application& app, size_t& firedShown,
-                          std::set<uint64_t>& bannersShown) {
-    const auto& fired = app.firedLocalNotifications();
-    for (; firedShown < fired.size(); ++firedShown)
-        page.publishLog("notification", "fired: " + base::Application::alertTextOf(fired[firedShown], false));
-    std::set<uint64_t> now;
-    for (const auto& banner : app.presentedNotifications()) {
-        now.insert(banner.id);
-        if (!bannersShown.count(banner.id))
-            page.publishLog("banner", "#" + std::to_string(banner.id) + " " + banner.alert());
-    }
-    for (uint64_t id : bannersShown)
-        if (!now.count(id))
-            page.publishLog("banner-gone", "#" + std::to_string(id));
-    bannersShown = std::move(now);
-}
-
 std::optional<int> parsePort(const std::string& text) {
     if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
@@ -514,9 +495,8 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     };
     std::string shownScreen;
     size_t openedShown = app->openedURLs().size();
-    size_t firedShown = app->firedLocalNotifications().size();
+    NotificationsLog notifications(*app);
     size_t soundsShown = base::playedSounds().size();
-    std::set<uint64_t> bannersShown;
     std::string paymentShown;
     std::string contactsShown;
     std::optional<std::string> noiseShown;
@@ -537,7 +517,7 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
         const auto& opened = app->openedURLs();
         for (; openedShown < opened.size(); ++openedShown)
             page.publishLog("opened", opened[openedShown]);
-        publishNotifications(page, *app, firedShown, bannersShown);
+        notifications.publish(page, *app);
         // The payment app's pay page: the order the app handed it, until it is answered.
         // After a payment, its receipt (no order to pay then).
         const auto payment = PaymentApp::shared().pending();

@@ -75,9 +75,30 @@ void installThemeApis(AppServerRoad& road, const GatewayRoad& sessions, const st
 void installDiscoverApis(AppServerRoad& road);
 // A theme as the "fm." apis list it; pictures on `origin`.
 base::Json themeJson(const CatalogueTheme& theme, const std::string& origin);
+// The shoppers' coupons as "coupon.getCoupons" lists them. Besides the shop coupons a shopper
+// claims at a shop, a coupon another campaign hands a shopper (the member club's, bought with
+// points) is kept here, so that the shopper finds it among their coupons.
+class CouponWallet {
+public:
+    struct Coupon {
+        int64_t activityId = 0;  // the campaign's offer that gave it
+        int64_t shopId = 0;      // a catalogue shop
+        int amount = 0;          // face value in yuan
+        int threshold = 0;       // spending in yuan from which it applies; 0 for none
+        int64_t start = 0;       // valid from, seconds since 1970
+        int64_t end = 0;         // valid until
+        std::string source;      // who gave it, as the list names it
+    };
+    virtual ~CouponWallet() = default;
+    // Puts the coupon among the shopper's coupons (kept in the data folder) unless the
+    // shopper already holds one of that offer; false then, or for no shopper.
+    virtual bool grant(const std::string& nick, const Coupon& coupon) = 0;
+};
+
 // "oss.brand", the "brands.*" and "coupon.*" apis, and the followed-brand count of "user.info"
-// ("stats.trace", which brand follows also send, is the service apis').
-void installBrandApis(AppServerRoad& road, const GatewayRoad& sessions);
+// ("stats.trace", which brand follows also send, is the service apis'). Answers the shoppers'
+// coupon wallet the coupon apis list.
+std::shared_ptr<CouponWallet> installBrandApis(AppServerRoad& road, const GatewayRoad& sessions);
 
 // "oss.intlBrands", "oss.queryShoppoStore", "oss.ad" and "oss.config": the home page's
 // brands, supermarket switch, advertisements, channel grid and supermarket shop list.
@@ -131,10 +152,11 @@ inline constexpr int64_t kSeedRedPacketId = 10;
 
 // The member club ("darevClub.*": hot items, club coupons, taking them with points, kept per
 // shopper under <dataFolder>/appserver/club, with the shopper's one points balance, which
-// "user.point" reports) and the red-packet split ("hdc.*": shakers near
-// each other grouped, the seed packet split among the group, kept in
-// <dataFolder>/appserver/split.json).
-void installCampaignApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder);
+// "user.point" reports; a coupon taken goes into the shopper's `wallet`) and the red-packet
+// split ("hdc.*": shakers near each other grouped, the seed packet split among the group, kept
+// in <dataFolder>/appserver/split.json).
+void installCampaignApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder,
+                         std::shared_ptr<CouponWallet> wallet);
 
 // The dynamic pages ("ui.getPage", "ui.getLibs"): the home ("shopWindow") of the sample shops
 // that have one described (kDynamicPageShops; every other shop is answered "SYS", its built-in

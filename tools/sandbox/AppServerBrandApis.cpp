@@ -6,7 +6,8 @@
 // (<data>/appserver/brands.json), so they outlive a restart. Every shopper starts out
 // holding a few coupons of each state (of the first shops' activities: usable ones of the last
 // open ones, used and expired ones of the first past ones), so both coupon lists have more
-// than a page.
+// than a page. Coupons other campaigns hand a shopper (the member club's) are kept with the
+// claims and listed first, newest first.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -102,7 +103,7 @@ std::string lower(std::string text) {
     return text;
 }
 
-class BrandsAndCoupons {
+class BrandsAndCoupons final : public CouponWallet {
 public:
     BrandsAndCoupons(const GatewayRoad& sessions, std::string file)
         : sessions_(sessions), catalogue_(Catalogue::shared()), file_(std::move(file)),
@@ -350,17 +351,22 @@ public:
         std::lock_guard guard(lock_);
         const std::string nick = nickOf(call);
         const int status = base::jsonInt(call.data, "id");
-        // Status 1 lists the usable and the not yet started coupons, -2 the used, 5 the expired.
-        std::vector<std::pair<const CatalogueCoupon*, int>> held;
+        // Status 1 lists the usable and the not yet started coupons, -2 the used, 5 the expired;
+        // the coupons campaigns gave come first, the newest first.
+        const auto listed = [status](int state) { return state == status || (status == 1 && state == 4); };
+        std::vector<base::Json> held;
+        if (auto given = grants_.find(nick); given != grants_.end())
+            for (auto at = given->second.rbegin(); at != given->second.rend(); ++at)
+                if (const int state = grantState(*at); listed(state)) held.push_back(grantJson(*at, state));
         for (const auto& coupon : catalogue_.coupons) {
             const int state = shoppersState(nick, coupon);
-            if (state == status || (status == 1 && state == 4))
-                held.emplace_back(&coupon, state);
+            if (listed(state))
+                held.push_back(couponJson(coupon, state));
         }
         base::Json list = base::Json::array();
         const auto [from, to] = page(call, held.size());
         for (size_t at = from; at < to; ++at)
-            list.push_back(couponJson(*held[at].first, held[at].second));
+            list.push_back(std::move(held[at]));
         Answer answer;
         answer.data["list"] = std::move(list);
         answer.data["hasMore"] = to < held.size();
@@ -455,8 +461,38 @@ public:
         return answer;
     }
 
+    bool grant(const std::string& nick, const Coupon& coupon) override {
+        std::lock_guard guard(lock_);
+        if (nick.empty() || !catalogue_.shop(coupon.shopId)) return false;
+        auto& given = grants_[nick];
+        if (std::any_of(given.begin(), given.end(),
+                        [&](const Coupon& held) { return held.activityId == coupon.activityId; }))
+            return false;
+        given.push_back(coupon);
+        save();
+        return true;
+    }
+
 private:
     static int64_t now() { return static_cast<int64_t>(base::Clock::now()); }
+
+    // A given coupon's state: 4 not yet started, 5 expired, else 1 usable.
+    static int grantState(const Coupon& coupon) {
+        const int64_t at = now();
+        return at < coupon.start ? 4 : at > coupon.end ? 5 : 1;
+    }
+
+    base::Json grantJson(const Coupon& coupon, int status) const {
+        return {{"shopName", shopName(coupon.shopId)},
+                {"discount", coupon.amount},
+                {"startTime", couponDate(coupon.start)},
+                {"endTime", couponDate(coupon.end)},
+                {"source", coupon.source},
+                {"condition", coupon.threshold > 0 ? "满" + std::to_string(coupon.threshold) + "元可用" : "无门槛"},
+                {"sellerId", sellerOf(coupon.shopId)},
+                {"status", status},
+                {"promoTag", 0}};
+    }
 
     void load() {
         const auto kept = readJsonFile(file_);
@@ -474,6 +510,20 @@ private:
         readSets(base::jsonObject(*kept, "claims"), claims_);
         for (const auto& [nick, ids] : claims_)
             for (const int64_t id : ids) ++extraClaims_[id];
+        for (const auto& [nick, coupons] : base::jsonObject(*kept, "grants").items()) {
+            if (nick.empty() || !coupons.is_array()) continue;
+            for (const auto& json : coupons) {
+                Coupon coupon;
+                coupon.activityId = base::jsonInt64(json, "activityId");
+                coupon.shopId = base::jsonInt64(json, "shopId");
+                coupon.amount = base::jsonInt(json, "amount");
+                coupon.threshold = base::jsonInt(json, "threshold");
+                coupon.start = base::jsonInt64(json, "start");
+                coupon.end = base::jsonInt64(json, "end");
+                coupon.source = base::jsonString(json, "source");
+                if (catalogue_.shop(coupon.shopId)) grants_[nick].push_back(std::move(coupon));
+            }
+        }
     }
     // Called with the lock held.
     void save() const {
@@ -482,7 +532,20 @@ private:
             if (!nick.empty()) follows[nick] = ids;
         for (const auto& [nick, ids] : claims_)
             if (!nick.empty()) claims[nick] = ids;
-        writeJsonFile(file_, {{"follows", std::move(follows)}, {"claims", std::move(claims)}});
+        base::Json grants = base::Json::object();
+        for (const auto& [nick, coupons] : grants_) {
+            base::Json list = base::Json::array();
+            for (const Coupon& coupon : coupons)
+                list.push_back({{"activityId", coupon.activityId},
+                                {"shopId", coupon.shopId},
+                                {"amount", coupon.amount},
+                                {"threshold", coupon.threshold},
+                                {"start", coupon.start},
+                                {"end", coupon.end},
+                                {"source", coupon.source}});
+            grants[nick] = std::move(list);
+        }
+        writeJsonFile(file_, {{"follows", std::move(follows)}, {"claims", std::move(claims)}, {"grants", std::move(grants)}});
     }
 
     static Answer list(base::Json rows, bool hasMore) {
@@ -626,11 +689,12 @@ private:
     std::map<std::string, std::set<int64_t>> claims_;   // nick -> coupon activity ids
     std::map<int64_t, int> extraClaims_;                // coupon -> claims made here
     std::map<int64_t, int> heldFromStart_;              // coupons everyone holds -> their state
+    std::map<std::string, std::vector<Coupon>> grants_;  // nick -> coupons campaigns gave, oldest first
 };
 
 }  // namespace brand_apis
 
-void installBrandApis(AppServerRoad& road, const GatewayRoad& sessions) {
+std::shared_ptr<CouponWallet> installBrandApis(AppServerRoad& road, const GatewayRoad& sessions) {
     auto apis = std::make_shared<brand_apis::BrandsAndCoupons>(sessions, base::appendPath(road.folder(), "brands.json"));
     using brand_apis::BrandsAndCoupons;
     using Method = AppServerRoad::Answer (BrandsAndCoupons::*)(const AppServerRoad::Call&);
@@ -667,6 +731,7 @@ void installBrandApis(AppServerRoad& road, const GatewayRoad& sessions) {
             return ((*apis).*method)(call);
         });
     }
+    return apis;
 }
 
 }  // namespace sandbox

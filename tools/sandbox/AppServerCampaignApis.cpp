@@ -4,6 +4,9 @@
 // member level. A shopper's points are one balance: the club's claims take from it and
 // "user.point" reports it. What a shopper took is kept, with the balance, in
 // <dataFolder>/appserver/club/<shopper>.json; a shopper without one holds their opening points.
+// A coupon taken (a club coupon, or a hot coupon) goes into the shopper's coupons, which the
+// coupon apis list: a club coupon is good for kClubCouponDays from the moment taken, a hot
+// coupon until the date its card names (the end of the China day kHotCouponDays ahead).
 //
 // The split groups shakers by place and time: a shopper who shook to receive (hdc.beg) within
 // kShakeWindow seconds and kNearMeters of a sender's shake joins the sender's group, which the
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "base/Clock.h"
+#include "base/DateFormatter.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "sandbox/AppServerApis.h"
@@ -78,13 +82,36 @@ constexpr ClubOffer kClubCoupons[] = {
     {8'000'000'007LL, 0, 1, {500, 450, 400}, 0, 6},
 };
 
+constexpr int64_t kClubCouponDays = 30;
+constexpr int64_t kHotCouponDays = 90;
+constexpr int kHotCouponThreshold = 199;
+constexpr int64_t kDaySeconds = 86400;
+constexpr int64_t kChinaOffset = 8 * 3600;
+
+// A hot coupon's last moment: the end of the China day kHotCouponDays from now.
+int64_t hotCouponValidUntil() {
+    const int64_t local = static_cast<int64_t>(base::Clock::now()) + kChinaOffset + kHotCouponDays * kDaySeconds;
+    const int64_t dayStart = local - ((local % kDaySeconds) + kDaySeconds) % kDaySeconds;
+    return dayStart + kDaySeconds - 1 - kChinaOffset;
+}
+
+// That day as the card names it ("yyyy-MM-dd").
+std::string hotCouponValidDate() {
+    return base::formatDate(base::Date(static_cast<double>(hotCouponValidUntil())), "yyyy-MM-dd",
+                            base::TimeZone::fixed(static_cast<int>(kChinaOffset)));
+}
+
+// The face value in yuan of a hot coupon.
+int hotCouponValue(const ClubOffer& offer) { return 10 + 10 * static_cast<int>(offer.itemIndex); }
+
 // The club prices every sample shopper at level 1: "user.member" answers 0 or 1, and a level
 // below 1 takes the level-1 price.
 int clubLevel(const std::string&) { return 1; }
 
 class MemberClub {
 public:
-    MemberClub(const GatewayRoad& sessions, std::string folder) : sessions_(sessions), folder_(std::move(folder)) {
+    MemberClub(const GatewayRoad& sessions, std::string folder, std::shared_ptr<CouponWallet> wallet)
+        : sessions_(sessions), folder_(std::move(folder)), wallet_(std::move(wallet)) {
         auto stored = readJsonFile(claimsFile());
         if (stored && stored->is_object()) claims_ = *stored;
     }
@@ -167,6 +194,8 @@ public:
         const std::string key = std::to_string(id);
         claims_[key] = base::jsonInt(claims_, key) + 1;
         writeJsonFile(claimsFile(), claims_);
+        // A coupon goes among the shopper's coupons.
+        if (offer->kind == 0 || offer->kind == 1) giveCoupon(nick, *offer);
         Answer answer;
         answer.data["points"] = points - price;
         answer.data["stockAmount"] = stockLeft(*offer);
@@ -174,11 +203,35 @@ public:
     }
 
 private:
+    void giveCoupon(const std::string& nick, const ClubOffer& offer) const {
+        if (!wallet_) return;
+        const Catalogue& catalogue = Catalogue::shared();
+        const auto now = static_cast<int64_t>(base::Clock::now());
+        CouponWallet::Coupon coupon;
+        coupon.activityId = offer.activityId;
+        coupon.source = "会员俱乐部";
+        coupon.start = now;
+        if (offer.kind == 0) {
+            const auto& shopCoupon = catalogue.coupons[offer.itemIndex % catalogue.coupons.size()];
+            coupon.shopId = shopCoupon.shopId;
+            coupon.amount = shopCoupon.amount;
+            coupon.threshold = shopCoupon.threshold;
+            coupon.end = now + kClubCouponDays * 86400;
+        } else {
+            coupon.shopId = catalogue.items[offer.itemIndex % catalogue.items.size()].shopId;
+            coupon.amount = hotCouponValue(offer);
+            coupon.threshold = kHotCouponThreshold;
+            coupon.end = hotCouponValidUntil();
+        }
+        wallet_->grant(nick, coupon);
+    }
+
     base::Json hotJson(const ClubOffer& offer, int level, const std::string& origin) const {
         const Catalogue& catalogue = Catalogue::shared();
         const auto& item = catalogue.items[offer.itemIndex % catalogue.items.size()];
         const CatalogueShop* shop = catalogue.shop(item.shopId);
         base::Json steps = base::Json::array();
+        const std::string validDate = offer.kind == 1 ? hotCouponValidDate() : std::string();
         for (int at = 0; at < 3; ++at) {
             base::Json step = {{"key", std::to_string(at + 1)},
                                {"desc", "V" + std::to_string(at + 1)},
@@ -186,9 +239,9 @@ private:
                                {"points", std::to_string(offer.points[at])},
                                {"itemId", std::to_string(item.id)}};
             if (offer.kind == 1) {
-                step["objPrice"] = std::to_string(10 + 10 * static_cast<int>(offer.itemIndex));
-                step["validDate"] = "2027-12-31";
-                step["useConditions"] = "满199元可用";
+                step["objPrice"] = std::to_string(hotCouponValue(offer));
+                step["validDate"] = validDate;
+                step["useConditions"] = "满" + std::to_string(kHotCouponThreshold) + "元可用";
             } else {
                 step["objPrice"] = item.price;
                 step["price"] = std::to_string(offer.moneyYuan);
@@ -252,6 +305,7 @@ private:
 
     const GatewayRoad& sessions_;
     std::string folder_;
+    std::shared_ptr<CouponWallet> wallet_;
     std::mutex lock_;
     base::Json claims_ = base::Json::object();  // activity id → pieces taken
 };
@@ -496,8 +550,9 @@ private:
 
 }  // namespace
 
-void installCampaignApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder) {
-    auto club = std::make_shared<MemberClub>(sessions, base::appendPath(dataFolder, "appserver/club"));
+void installCampaignApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder,
+                         std::shared_ptr<CouponWallet> wallet) {
+    auto club = std::make_shared<MemberClub>(sessions, base::appendPath(dataFolder, "appserver/club"), std::move(wallet));
     road.setHandler("darevClub.getHotList", [club](const Call& call) { return club->hotList(call); });
     road.setHandler("darevClub.getCouponList", [club](const Call& call) { return club->couponList(call); });
     road.setHandler("darevClub.receiveHot", [club](const Call& call) { return club->receive(call, true); });

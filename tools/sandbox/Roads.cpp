@@ -63,7 +63,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     std::shared_ptr<PushRegistry> pushRegistry = installServiceApis(*appServer, *sessions, dataFolder);
     installThemeApis(*appServer, *sessions, dataFolder);
     installDiscoverApis(*appServer);
-    installBrandApis(*appServer, *sessions);
+    std::shared_ptr<CouponWallet> coupons = installBrandApis(*appServer, *sessions);
     installHomeApis(*appServer);
     // The orders of this sandbox's trade store take the stock every road answers.
     std::shared_ptr<const TradeStore> stock = TradeStore::shared(base::appendPath(dataFolder, "gateway"));
@@ -85,7 +85,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installDetailApis(*appServer, *sessions, stock);  // after the rating apis, whose counts it shows
     installOrderApis(*appServer, *sessions, dataFolder);
     installCartApis(*appServer, *sessions, dataFolder);
-    installCampaignApis(*appServer, *sessions, dataFolder);
+    installCampaignApis(*appServer, *sessions, dataFolder, coupons);
     auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);
     installSearchApis(*gateway, *openPlatform, dataFolder);
     installBrandNewApis(*gateway, dataFolder);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "AppServerEngineTest.h"
+#include "Logic/Engine/ZDCouponResponses.h"
+#include "Logic/Engine/ZDLogicEngine_Coupon.h"
 #include "Logic/Engine/ZDLogicEngine_ShareGift.h"
 #include "Logic/Engine/ZDLogicEngine_User.h"
 #include "Logic/Engine/ZDLogicEngine_VIP.h"
@@ -15,7 +17,9 @@
 #include "Logic/Engine/ZDUserResponses.h"
 #include "Logic/Engine/ZDVIPModels.h"
 #include "base/JsonRead.h"
+#include "base/Clock.h"
 #include "base/KeyedArchive.h"
+#include "sandbox/Catalogue.h"
 
 namespace {
 
@@ -145,6 +149,68 @@ TEST_F(ClubEngine, ClaimsSpendTheOneBalanceThatOutlivesARestart) {
     test::AppServerSandbox relaunched;
     relaunched.logIn("shopper");
     EXPECT_EQ(balance(), opening - 700);
+}
+
+// A coupon taken in the club is the shopper's: the coupon list ("我的优惠券") holds it first,
+// with its shop, value and condition, and still after the servers start again.
+TEST_F(ClubEngine, TakenCouponsAreAmongTheShoppersCouponsAfterARestartToo) {
+    const auto usable = [&] {
+        const size_t before = caller->log.size();
+        ZDLogicEngine_Coupon::sharedEngine()->getCoupons(1, 1, 5, caller);
+        runUntilHeard(before + 1);
+        auto reply = caller->log.size() > before ? std::dynamic_pointer_cast<ZDCouponsResponse>(caller->replies.back())
+                                                 : nullptr;
+        return reply ? reply->listOf<ZDCouponModel>() : std::vector<std::shared_ptr<ZDCouponModel>>{};
+    };
+    logIn("shopper");
+    const auto first = usable();
+    ASSERT_FALSE(first.empty()) << heard();
+    const std::string firstShop = first.front()->shopName;
+
+    // A club coupon (the first club coupon: a catalogue shop's coupon), then a hot coupon.
+    const sandbox::Catalogue& catalogue = sandbox::Catalogue::shared();
+    const sandbox::CatalogueCoupon& clubCoupon = catalogue.coupons.front();
+    const sandbox::CatalogueShop* clubShop = catalogue.shop(clubCoupon.shopId);
+    const sandbox::CatalogueShop* hotShop = catalogue.shop(catalogue.items.front().shopId);
+    ASSERT_TRUE(clubShop && hotShop);
+    for (const bool hot : {false, true}) {
+        const size_t before = caller->log.size();
+        if (hot) ZDLogicEngine_VIP::sharedEngine()->receiveVIPHomeHot(7'000'000'001LL, caller);
+        else ZDLogicEngine_VIP::sharedEngine()->receiveVIPCoupon(8'000'000'001LL, caller);
+        ASSERT_NO_FATAL_FAILURE(runUntilHeard(before + 1));
+        ASSERT_EQ(caller->log.back(), hot ? "ok 1917" : "ok 1918") << heard();
+    }
+    const auto check = [&](const std::vector<std::shared_ptr<ZDCouponModel>>& list) {
+        ASSERT_GE(list.size(), 2u);
+        // Newest first: the hot coupon (10 yuan from 199), then the club coupon.
+        EXPECT_EQ(list[0]->shopName, hotShop->title);
+        EXPECT_EQ(list[0]->discount, 10);
+        EXPECT_EQ(list[0]->condition, "满199元可用");
+        EXPECT_EQ(list[0]->sellerId, hotShop->sellerId());
+        EXPECT_EQ(list[1]->shopName, clubShop->title);
+        EXPECT_EQ(list[1]->discount, clubCoupon.amount);
+        EXPECT_EQ(list[1]->sellerId, clubShop->sellerId());
+        for (size_t at = 0; at < 2; ++at) {
+            EXPECT_EQ(list[at]->status, 1);
+            EXPECT_EQ(list[at]->source, "会员俱乐部");
+            ASSERT_TRUE(list[at]->startTime && list[at]->endTime);
+            EXPECT_GT(list[at]->endTime->timeIntervalSince1970(), base::Clock::now());
+        }
+        // The coupons held before follow them.
+        if (list.size() > 2) EXPECT_EQ(list[2]->shopName, firstShop);
+    };
+    ASSERT_NO_FATAL_FAILURE(check(usable()));
+
+    // Another shopper holds none of them.
+    logIn("guarded");
+    const auto others = usable();
+    ASSERT_FALSE(others.empty()) << heard();
+    EXPECT_EQ(others.front()->shopName, firstShop);
+
+    sandbox.server().stop();
+    test::AppServerSandbox relaunched;
+    relaunched.logIn("shopper");
+    ASSERT_NO_FATAL_FAILURE(check(usable()));
 }
 
 TEST_F(ClubEngine, RepliesWithoutDataOrListsStillAnswer) {

@@ -4,6 +4,7 @@
 // by the expired ones; a segment chosen again; and the login asked of a logged-out shopper.
 #include "UI/MyCenter/MyCouponViewController.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "UI/Login/MyDarevLoginViewController.h"
 #include "support/TestEnvironment.h"
 #include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
 
@@ -187,6 +189,33 @@ TEST_F(MyCouponScreenTest, RowsTakeTheirColoursInTurnAndExpiredOnesTheirOwn) {
     scrollToEnd(history);
     env.runUntilIdle();
     EXPECT_EQ(asked().size(), calls) << "nothing is left to ask";
+}
+
+// Pushed from a tab (the tab bar hidden for it), both pages end at the bottom of the screen:
+// scrolled to its end, the last coupon is whole on screen.
+TEST_F(MyCouponScreenTest, PagesEndAtTheScreensBottomSoTheLastCouponIsWhole) {
+    logIn();
+    page({Screen::kUsable, Screen::kUsable, Screen::kUsable, Screen::kUsable, Screen::kUsable}, false);
+    auto tabs = ui::TabBarController::create();
+    tabs->setViewControllers({navigation});
+    window->setRootViewController(tabs);
+    window->layoutIfNeeded();
+    open();
+    ASSERT_TRUE(settled(100));
+    window->layoutIfNeeded();
+    const double bottom = window->bounds().size.height;
+    for (const auto& table : {screen->currentTableView(), screen->historyTableView()}) {
+        const ui::Rect frame = table->convertRectToView(table->bounds(), nullptr);
+        EXPECT_NEAR(frame.maxY(), bottom, 0.5);
+    }
+    auto& current = *screen->currentTableView();
+    current.layoutIfNeeded();
+    current.setContentOffset({0, std::max(0.0, current.contentSize().height - current.bounds().size.height)});
+    current.layoutIfNeeded();
+    auto last = current.cellForRowAtIndexPath({0, 4});
+    ASSERT_TRUE(last);
+    EXPECT_LE(last->convertRectToView(last->bounds(), nullptr).maxY(), bottom + 0.5);
+    EXPECT_EQ(screen->mainScroll()->frame().size.height, current.frame().size.height);
 }
 
 // The segment shown chosen again asks nothing; going back to a loaded one asks nothing either.

@@ -15,6 +15,7 @@
 #include "SearchFixture.h"
 #include "UI/Detail/DetailController.h"
 #include "UI/Kit/ZDSegmentedControl.h"
+#include "base/Bundle.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "UI/Kit/ZDImageView.h"
@@ -135,6 +136,13 @@ TEST_F(UniversalItemListTest, PagesMergeWithoutRepeatsAndPagingEnds) {
     EXPECT_FALSE(list->hasMoreDataForTableView(table));
 }
 
+// The texts of the labels under a view, in tree order.
+void collectTexts(const ui::View& view, std::vector<std::string>& into) {
+    if (auto label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty())
+        into.push_back(label->text());
+    for (const auto& subview : view.subviews()) collectTexts(*subview, into);
+}
+
 TEST_F(UniversalItemListTest, AFailedFirstPageLeavesAnEmptyListWithoutMore) {
     make();
     list->refreshFailed();
@@ -144,6 +152,48 @@ TEST_F(UniversalItemListTest, AFailedFirstPageLeavesAnEmptyListWithoutMore) {
     // Page 0 is asked as page 1 by the data source (the engine's rule); the list asks it again.
     list->reqItemList();
     EXPECT_EQ(host->requests.back(), "0 -");
+}
+
+// The empty row tells a failed list from one that matched nothing, and a pull asks page 1
+// again; a pull that fails keeps the rows and the page number it found.
+TEST_F(UniversalItemListTest, AFailureSaysSoAndAPullLoadsTheListAgain) {
+    make();
+    auto& table = *list->tableView();
+    const auto emptyRow = [&] {
+        table.reloadData();
+        table.layoutIfNeeded();
+        std::vector<std::string> texts;
+        if (auto cell = table.cellForRowAtIndexPath({0, 0})) collectTexts(*cell, texts);
+        return texts;
+    };
+    const std::vector<std::string> failed = {base::Bundle::localizedString("itemlist_failed_msg"),
+                                             base::Bundle::localizedString("itemlist_failed_msg1")};
+    const std::vector<std::string> nothing = {base::Bundle::localizedString("itemlist_null_msg"),
+                                              base::Bundle::localizedString("itemlist_null_msg1")};
+    list->refreshFailed();
+    EXPECT_TRUE(list->showsLoadFailure());
+    EXPECT_EQ(emptyRow(), failed);
+    ASSERT_TRUE(table.refreshView()) << "the list takes a pull";
+
+    ASSERT_TRUE(list->trigRefresh(table));
+    EXPECT_EQ(host->requests.back(), "1 -");
+    answer({}, 0);
+    EXPECT_FALSE(list->showsLoadFailure());
+    EXPECT_EQ(emptyRow(), nothing);
+
+    ASSERT_TRUE(list->trigRefresh(table));
+    answer(rows(0, 10), 30);
+    list->loadMoreDataForTableView(table);
+    answer(rows(10, 10), 30);
+    ASSERT_EQ(list->pageNo, 2u);
+    ASSERT_TRUE(list->trigRefresh(table));
+    EXPECT_EQ(host->requests.back(), "1 -");
+    list->refreshFailed();
+    EXPECT_EQ(list->pageNo, 2u);
+    EXPECT_EQ(list->listDatas().size(), 20u);
+    EXPECT_FALSE(list->showsLoadFailure()) << "the rows are still there";
+    list->loadMoreDataForTableView(table);
+    EXPECT_EQ(host->requests.back(), "3 -");
 }
 
 TEST_F(UniversalItemListTest, FacetsMergeBySidAndBrandsStartWithAll) {

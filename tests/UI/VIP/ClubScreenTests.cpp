@@ -81,6 +81,7 @@ TEST(ClubItemCell, OfferTextCaptionAndTimeLine) {
 class ClubScreens : public testing::Test {
 protected:
     void SetUp() override {
+        VIPClubScreen::forgetTaken();
         window->makeKeyAndVisible();
         window->setRootViewController(navigation);
     }
@@ -144,6 +145,51 @@ TEST_F(ClubScreens, HomeRowsAndABuyConfirmedAtTheShoppersLevel) {
     EXPECT_EQ(tip(), clubText("vip_recieve_success"));
     env.fastForwardBy(0.2);
     EXPECT_FALSE(shown());
+
+    // Once the word is gone the card says the coupon is taken and offers it no more.
+    const auto couponCell = [&] {
+        return std::dynamic_pointer_cast<CouponItemCell>(table.cellForRowAtIndexPath({2, 0}));
+    };
+    table.scrollToRowAtIndexPath({2, 0}, ui::TableViewScrollPosition::Top, false);
+    table.layoutIfNeeded();
+    ASSERT_TRUE(couponCell());
+    EXPECT_EQ(couponCell()->captionLabel->text(), clubText("vip_taken"));
+    EXPECT_FALSE(couponCell()->actionButton->isEnabled());
+
+    // A hot coupon taken: its card has one piece fewer and says it is taken, after a pull too,
+    // and on the full coupon list the club coupon shows taken as well.
+    const auto hot = home->homeList.hots.at(0);
+    ASSERT_EQ(hot->activityType, 1);
+    const int pieces = hot->stockAmount;
+    home->takeHotCoupon(hot);
+    ASSERT_TRUE(env.runUntil([&] { return ZDUIKits::currentMessageBox() != nullptr; }));
+    ASSERT_TRUE(ZDUIKits::currentMessageBox()->tapButtonAtIndex(1));
+    ASSERT_TRUE(env.runUntil([&] { return VIPClubScreen::isTaken(hot->activityId); }));
+    EXPECT_EQ(calls("darevClub.receiveHot"), 1u);
+    const auto hotCell = [&] { return std::dynamic_pointer_cast<HomeItemCell>(table.cellForRowAtIndexPath({1, 0})); };
+    table.scrollToRowAtIndexPath({1, 0}, ui::TableViewScrollPosition::Top, false);
+    table.layoutIfNeeded();
+    ASSERT_TRUE(hotCell());
+    EXPECT_EQ(hot->stockAmount, pieces - 1);
+    EXPECT_EQ(hotCell()->remainLabel->text().rfind(vipLocalized("vip_homeItem_remain", {std::to_string(pieces - 1), ""}), 0), 0u)
+        << hotCell()->remainLabel->text();
+    EXPECT_EQ(hotCell()->actionButton->titleForState(ui::ControlStateNormal).value_or(""), clubText("vip_taken"));
+    EXPECT_FALSE(hotCell()->actionButton->isEnabled());
+    home->refreshDidTriggerRefresh(*home->refreshView);
+    ASSERT_TRUE(env.runUntil([&] { return !home->isReloading; }));
+    table.layoutIfNeeded();
+    ASSERT_TRUE(hotCell());
+    EXPECT_EQ(home->homeList.hots.at(0)->stockAmount, pieces - 1) << "the server's count agrees";
+    EXPECT_EQ(hotCell()->actionButton->titleForState(ui::ControlStateNormal).value_or(""), clubText("vip_taken"));
+    auto list = open<VIPCouponListViewController>();
+    ASSERT_TRUE(env.runUntil([&] { return !list->couponList.empty() && !list->isReloading; }));
+    list->couponListTableView->layoutIfNeeded();
+    auto first = std::dynamic_pointer_cast<CouponItemCell>(list->couponListTableView->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->captionLabel->text(), clubText("vip_taken"));
+    auto second = std::dynamic_pointer_cast<CouponItemCell>(list->couponListTableView->cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->captionLabel->text(), clubText("vip_couponItem_receiveLabel"));
 }
 
 TEST_F(ClubScreens, CouponsAloneStillCountAsContentAndAFailedRefreshKeepsTheRows) {
