@@ -194,7 +194,7 @@ void MyCouponViewController::viewDidLoad() {
     mainScroll_->showsVerticalScrollIndicator = false;
     mainScroll_->bounces = false;
     mainScroll_->setDelegate(self);
-    mainScroll_->setContentSize({2 * my_coupon::kPageWidth, 0});  // pages side by side; no vertical scroll
+    mainScroll_->setContentSize({2 * my_coupon::kPageWidth, height});
     view()->addSubview(mainScroll_);
     for (int page = 0; page < 2; ++page) {
         auto table = ui::TableView::create({page * my_coupon::kPageWidth, 0, my_coupon::kPageWidth, height});
@@ -214,6 +214,23 @@ void MyCouponViewController::viewDidLoad() {
     auto login = MyDarevLoginViewController::create();
     login->setDelegate(self);
     presentViewController(ZDNavigationController::withRootViewController(login), true);
+}
+
+void MyCouponViewController::viewWillAppear(bool animated) {
+    ZDViewController::viewWillAppear(animated);
+    fitPages();
+}
+
+void MyCouponViewController::viewDidAppear(bool animated) {
+    ZDViewController::viewDidAppear(animated);
+    fitPages();
+}
+
+void MyCouponViewController::fitPages() {
+    if (!mainScroll_) return;
+    const double height = mainScroll_->bounds().height();
+    if (mainScroll_->contentSize().height != height)
+        mainScroll_->setContentSize({2 * my_coupon::kPageWidth, height});
 }
 
 void MyCouponViewController::myDarevLoginViewControllerLoginSuccess(MyDarevLoginViewController&) { setSegIndex(100, 0); }

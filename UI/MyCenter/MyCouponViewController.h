@@ -77,6 +77,8 @@ public:
     ~MyCouponViewController() override;
     std::string className() const override { return "MyCouponViewController"; }
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
 
     // 100 current, 101 history; trigger 0 from code, 1 from the control, 2 from swiping.
     void setSegIndex(int index, int trigger);
@@ -114,6 +116,8 @@ private:
     void addLoadingFlag2TableView(ui::TableView& table, bool& flag);
     void removeLoadingFlag(ui::TableView& table, bool& flag);
     void handleScrollEnd();
+    // The pages' scroll holds them side by side at its own height: it scrolls sideways only.
+    void fitPages();
     std::shared_ptr<ui::TableViewCell> emptyCell(ui::TableView& table);
 
     std::shared_ptr<ZDSegmentedControl> headerView_;
