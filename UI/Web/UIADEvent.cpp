@@ -147,6 +147,7 @@ bool UIADForLoopEvaluator::execute(UIADOperation& operation, UIADOperationContex
             continue;
         }
         operation.executeOnce(context);
+        if (context.overBudget) return false;
         level.advance();
         if (progress && UIADWorkClock() >= progress->deadline) {
             progress->levels = std::move(levels);
@@ -299,10 +300,17 @@ std::shared_ptr<UIADObject> UIADFunctionEvent::localObjectWithName(const std::st
                                                                    UIADOperationContext& context, bool allowCreate) {
     if (auto found = localObjects.find(objectName); found != localObjects.end()) return found->second;
     if (!allowCreate || !context.scene || !context.scene->entity) return nullptr;
-    auto object = std::make_shared<UIADObject>(objectName,
-                                               std::static_pointer_cast<UIADScene>(context.scene->shared_from_this()));
+    auto object = UIADObject::make(objectName, std::static_pointer_cast<UIADScene>(context.scene->shared_from_this()),
+                                   context.scene->budget());
+    if (!object) {
+        context.lastError = UIADScriptBudget::tooManyObjects();
+        context.overBudget = true;
+        return nullptr;
+    }
+    auto entity = UIADImageEntity::createScriptEntity(context.scene->budget(), context);
+    if (!entity) return nullptr;
     object->functionEvent = this;
-    object->entity = UIADImageEntity::createDefaultEntity();
+    object->entity = entity;
     context.scene->entity->addSubview(object->entity);
     if (auto main = context.mainView.lock()) main->didObjectEntityCreated(*object);
     localObjects[objectName] = object;

@@ -51,6 +51,30 @@ std::shared_ptr<UIADImageEntity> UIADImageEntity::createDefaultEntity() {
     return entity;
 }
 
+std::shared_ptr<UIADImageEntity> UIADImageEntity::createScriptEntity(const std::shared_ptr<UIADScriptBudget>& budget,
+                                                                     UIADOperationContext& context) {
+    if (budget && !budget->takeView()) {
+        context.lastError = UIADScriptBudget::tooManyViews();
+        context.overBudget = true;
+        return nullptr;
+    }
+    auto entity = createDefaultEntity();
+    entity->budget_ = budget;
+    return entity;
+}
+
+UIADImageEntity::~UIADImageEntity() {
+    if (budget_) --budget_->views;
+}
+
+std::string UIADScriptBudget::tooManyObjects() {
+    return "Too many objects: more than " + std::to_string(kMaxObjects) + ".";
+}
+
+std::string UIADScriptBudget::tooManyViews() {
+    return "Too many views: more than " + std::to_string(kMaxViews) + ".";
+}
+
 void UIADImageEntity::setImage(std::shared_ptr<const ui::Image> image) {
     image_ = std::move(image);
     // The picture is the layer's content, scaled into the bounds over the background: no
@@ -116,7 +140,8 @@ std::optional<std::string> UIADFormatReferenceObject::formattedName(UIADOperatio
 std::shared_ptr<UIADObjectBase> UIADFormatReferenceObject::getObject(UIADOperationContext& context) {
     auto formatted = formattedName(context);
     if (!formatted || !context.scene) return nullptr;
-    return context.scene->objectWithName(*formatted)->getObject(context);
+    auto object = context.scene->objectWithName(*formatted, &context);
+    return object ? object->getObject(context) : nullptr;
 }
 
 std::shared_ptr<UIADObjectBase> UIADFormatReferenceLocalObject::getObject(UIADOperationContext& context) {
@@ -137,7 +162,9 @@ UIADObjectWithImage::UIADObjectWithImage(std::string name, const std::shared_ptr
 
 std::shared_ptr<UIADObjectBase> UIADObjectWithImage::getObject(UIADOperationContext& context) {
     if (!context.scene) return nullptr;
-    auto found = std::dynamic_pointer_cast<UIADObject>(context.scene->objectWithName(name)->getObject(context));
+    auto named = context.scene->objectWithName(name, &context);
+    if (!named) return nullptr;
+    auto found = std::dynamic_pointer_cast<UIADObject>(named->getObject(context));
     if (!found || !found->loadImage(imageName)) return nullptr;
     return found;
 }
@@ -162,6 +189,18 @@ std::shared_ptr<UIADObject> UIADObject::initWithExternal(std::string name, const
     return object;
 }
 
+std::shared_ptr<UIADObject> UIADObject::make(std::string name, const std::shared_ptr<UIADScene>& scene,
+                                             const std::shared_ptr<UIADScriptBudget>& budget) {
+    if (budget && !budget->takeObject()) return nullptr;
+    auto object = std::make_shared<UIADObject>(std::move(name), scene);
+    object->budget_ = budget;
+    return object;
+}
+
+UIADObject::~UIADObject() {
+    if (budget_) --budget_->objects;
+}
+
 void UIADObject::adoptExternalEntity(const std::shared_ptr<ui::View>& view) {
     if (entity && !external_) entity->removeFromSuperview();
     entity = view;
@@ -179,7 +218,9 @@ void UIADObject::releaseExternalEntity() {
 std::shared_ptr<UIADObjectBase> UIADObject::getObject(UIADOperationContext& context) {
     if (entity) return shared_from_this();
     if (!context.scene || !context.scene->entity) return nullptr;
-    entity = UIADImageEntity::createDefaultEntity();
+    auto made = UIADImageEntity::createScriptEntity(context.scene->budget(), context);
+    if (!made) return nullptr;
+    entity = made;
     context.scene->entity->addSubview(entity);
     if (auto main = context.mainView.lock()) main->didObjectEntityCreated(*this);
     return shared_from_this();

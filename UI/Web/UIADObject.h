@@ -8,6 +8,7 @@
 // first use; reset takes the view away. An external object wraps a view owned elsewhere.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,34 @@
 class UIADFunctionEvent;
 class UIADOperationContext;
 class UIADScene;
+
+// What one script holds at once, shared by its program, its scenes, their objects and the
+// views it made. Real scripts hold a few dozen objects and views and a handful of pictures, far
+// below these; a script whose lines go past a bound (a formatted name made anew in a loop, an
+// event making local objects without end) fails the line that would pass it, which stops the
+// run as any failing line does, so memory and the loop's turns stay bounded.
+struct UIADScriptBudget {
+    // Scenes, named objects and the events' local objects alive at once.
+    static constexpr size_t kMaxObjects = 4096;
+    // Views the script made (a scene's, an object's) alive at once: one an object at most, but
+    // a local object's view outlives its event run.
+    static constexpr size_t kMaxViews = 4096;
+    // Decoded pictures the scenes keep for reuse, in all (each scene keeps at most
+    // UIADScene::kKeptImageBytes of them); past it a scene drops its least recently asked for,
+    // and a picture that still does not fit is shown but not kept.
+    static constexpr size_t kMaxKeptImageBytes = 32u << 20;
+
+    size_t objects = 0;
+    size_t views = 0;
+    size_t keptImageBytes = 0;
+
+    // Counts one more object or view; false (and nothing counted) at the bound.
+    bool takeObject() { return objects < kMaxObjects && ++objects; }
+    bool takeView() { return views < kMaxViews && ++views; }
+    // The message of a line refused at a bound.
+    static std::string tooManyObjects();
+    static std::string tooManyViews();
+};
 
 class UIADObjectBase : public std::enable_shared_from_this<UIADObjectBase> {
 public:
@@ -40,6 +69,11 @@ public:
 class UIADImageEntity : public ui::View {
 public:
     static std::shared_ptr<UIADImageEntity> createDefaultEntity();
+    // A view of the script counted in `budget` while it lives; null (with the context's
+    // lastError set) when the script holds kMaxViews already.
+    static std::shared_ptr<UIADImageEntity> createScriptEntity(const std::shared_ptr<UIADScriptBudget>& budget,
+                                                               UIADOperationContext& context);
+    ~UIADImageEntity() override;
     std::string className() const override { return "UIADImageEntity"; }
     const std::shared_ptr<const ui::Image>& image() const { return image_; }
     void setImage(std::shared_ptr<const ui::Image> image);
@@ -49,6 +83,7 @@ protected:
 
 private:
     std::shared_ptr<const ui::Image> image_;
+    std::shared_ptr<UIADScriptBudget> budget_;
 };
 
 // UIADEntity: a plain default view (zero frame, clear background).
@@ -110,6 +145,11 @@ public:
     // An external object around a view owned elsewhere.
     static std::shared_ptr<UIADObject> initWithExternal(std::string name, const std::shared_ptr<UIADScene>& scene,
                                                         const std::shared_ptr<ui::View>& entity);
+    // An object of the script counted in `budget` while it lives; null when the script holds
+    // kMaxObjects already.
+    static std::shared_ptr<UIADObject> make(std::string name, const std::shared_ptr<UIADScene>& scene,
+                                            const std::shared_ptr<UIADScriptBudget>& budget);
+    ~UIADObject() override;
 
     std::shared_ptr<UIADObjectBase> getObject(UIADOperationContext& context) override;
     bool setPropertyValue(const std::string& name, const UIADPropertyValue& value,
@@ -153,6 +193,7 @@ private:
     bool free(UIADOperationContext& context);
     bool external_ = false;
     bool adopted_ = false;
+    std::shared_ptr<UIADScriptBudget> budget_;
 };
 
 // The nineteen object properties and the value types each accepts when compiling.

@@ -99,10 +99,17 @@ void UIADParser::parse() {
     stack_.clear();
     stack_.reserve(10);
     line_ = 0;
+    if (script_.size() > kMaxScriptBytes)
+        fail("Script larger than " + std::to_string(kMaxScriptBytes >> 10) + " KiB.");
+    const double deadline = UIADWorkClock() + kMaxCompileSeconds;
     bool brace = false;
     const auto lines = splitLines(script_);
     for (size_t index = 0; index < lines.size(); ++index) {
         const int number = static_cast<int>(index) + 1;
+        if (UIADWorkClock() >= deadline) {
+            line_ = number;
+            fail("Compiling took longer than " + std::to_string(static_cast<int>(kMaxCompileSeconds * 1000)) + " ms.");
+        }
         std::string raw = lines[index];
         if (size_t hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);
         const std::string line = X::trimmed(raw);
@@ -170,8 +177,8 @@ void UIADParser::parseScene(const std::string& line, int lineNumber) {
     if (!time || *time < 0) fail("Invalid scene parameters.");
     const std::string name = p.size() == 2 && p[1]->type == PV::kStringType ? p[1]->text() : std::string();
     auto scene = UIADScene::initWithAbsoluteTime(*time, name);
+    if (!program_->addScene(scene)) fail(UIADScriptBudget::tooManyObjects());
     stack_.push_back({scene});
-    program_->addScene(scene);
     auto operation = std::make_shared<UIADOperationParameters>();
     operation->object = scene;
     program_->getTimeLine(scene->absoluteTime).addOperation(UIADOperation::kScene, operation, lineNumber, false, -1);
@@ -194,7 +201,9 @@ void UIADParser::parseNamedObject(const std::string& line, bool local) {
              "another object.");
     auto scene = bottomScene();
     if (!scene) fail("Scene not found.");
-    stack_.push_back({scene->objectWithName(name)});
+    auto object = scene->objectWithName(name);
+    if (!object) fail(UIADScriptBudget::tooManyObjects());
+    stack_.push_back({object});
 }
 
 void UIADParser::parseObject(const std::string& line, bool local) {
@@ -436,7 +445,10 @@ void UIADParser::parseSetValue(const std::string& line, int lineNumber) {
         if (needsEvent && (!event || (code == S::kArgumentObject && !event->hasArgument(value))))
             fail("Unfound object \"" + X::excerpt(value) + "\".");
         switch (code) {
-            case S::kObject: target = scene->objectWithName(value); break;
+            case S::kObject:
+                target = scene->objectWithName(value);
+                if (!target) fail(UIADScriptBudget::tooManyObjects());
+                break;
             case S::kArgumentObject: target = std::make_shared<UIADReferenceObject>(value, scene); break;
             case S::kFormatObject:
                 target = std::make_shared<UIADFormatReferenceObject>(value, scene, objectSegment->arguments);

@@ -70,6 +70,13 @@ public:
     static constexpr size_t kMaxBlockNesting = 64;
     // "for" segments of one line (each loop runs the next one inside it).
     static constexpr size_t kMaxLoopsPerLine = 16;
+    // A script's text: the app's own runs to a few KiB. A longer one fails before its lines
+    // are read.
+    static constexpr size_t kMaxScriptBytes = 1u << 20;
+    // The real time (UIADWorkClock) compiling may take, checked before each line: compiling
+    // runs in one piece on the main loop, and a script still at it by then fails on the line
+    // it reached. The app's scripts compile in a few milliseconds.
+    static constexpr double kMaxCompileSeconds = 0.5;
     explicit UIADParser(std::string script);
     // Builds a new program; throws UIADParserException at the first error.
     void parse();

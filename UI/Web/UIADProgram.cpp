@@ -37,6 +37,7 @@ bool UIADOperation::execute(UIADOperationContext& context, UIADLineProgress* pro
     // A line going on where its loops stopped passed its condition already.
     const bool resuming = progress && progress->suspended() && !forLoopConditions.empty();
     context.operation = this;
+    context.overBudget = false;
     context.animation = nullptr;
     context.startEvent.reset();
     context.stopEvent.reset();
@@ -76,7 +77,8 @@ bool UIADOperation::executeOnce(UIADOperationContext& context) {
                 context.lastError = "Cannot initialize scene in an event function.";
                 return false;
             }
-            scene->entity = UIADImageEntity::createDefaultEntity();
+            scene->entity = UIADImageEntity::createScriptEntity(scene->budget(), context);
+            if (!scene->entity) return false;
             auto main = context.mainView.lock();
             ui::View* mainEntity = main ? main->operationEntity() : nullptr;
             scene->entity->setFrame(mainEntity ? mainEntity->bounds() : ui::Rect{});
@@ -177,7 +179,7 @@ void UIADTapGestureDelegate::onTap() {
 
 // ---- the program ----
 
-UIADProgram::UIADProgram() {
+UIADProgram::UIADProgram() : budget_(std::make_shared<UIADScriptBudget>()) {
     timeLines_.reserve(50);
     scenes.reserve(3);
 }
@@ -189,7 +191,12 @@ UIADProgram::~UIADProgram() {
         delegate->program = nullptr;
 }
 
-void UIADProgram::addScene(const std::shared_ptr<UIADScene>& scene) { scenes.push_back(scene); }
+bool UIADProgram::addScene(const std::shared_ptr<UIADScene>& scene) {
+    if (!budget_->takeObject()) return false;
+    scene->setBudget(budget_);
+    scenes.push_back(scene);
+    return true;
+}
 
 UIADScene* UIADProgram::sceneWithName(const std::string& name) const {
     if (name.empty()) return nullptr;

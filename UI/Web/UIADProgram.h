@@ -38,6 +38,7 @@ class UIADObjectBase;
 class UIADOperation;
 class UIADProgram;
 class UIADScene;
+struct UIADScriptBudget;
 class UIADTimeLine;
 class UIADVariableAssignment;
 
@@ -81,6 +82,10 @@ public:
     std::map<std::string, double> forLoopVariables;
     long forLoopSteps = 0;  // steps of the executing line's loops
     std::string lastError;
+    // Set when the executing line was refused something past the script's budget (see
+    // UIADScriptBudget): the line fails then, even inside a loop, whose steps otherwise go on
+    // past a failing one.
+    bool overBudget = false;
 
     // The main view's own view, or null.
     ui::View* mainViewEntity() const;
@@ -239,7 +244,10 @@ public:
     std::map<std::string, UIADNumber> macros;
     std::map<std::string, UIADNumber> consts;
 
-    void addScene(const std::shared_ptr<UIADScene>& scene);
+    // Adds the scene, which then counts its objects, views and kept pictures in the program's
+    // budget; false (the scene not added) when the script holds UIADScriptBudget::kMaxObjects.
+    bool addScene(const std::shared_ptr<UIADScene>& scene);
+    const std::shared_ptr<UIADScriptBudget>& budget() const { return budget_; }
     UIADScene* sceneWithName(const std::string& name) const;
     bool addFunctionEvent(const std::shared_ptr<UIADFunctionEvent>& event);
     UIADBooleanEvaluator& addBooleanEvaluator(UIADBooleanEvaluator* superEvaluator, const std::string& expression,
@@ -298,4 +306,5 @@ private:
     std::vector<std::pair<std::weak_ptr<ui::View>, std::weak_ptr<const void>>> gestureAttachments_;
     std::vector<std::shared_ptr<UIADFunctionEvent>> eventPipelines_;
     std::mt19937 random_;
+    std::shared_ptr<UIADScriptBudget> budget_;
 };

@@ -491,7 +491,7 @@ std::optional<UIADNumber> UIADPropertyValue::evaluateExpression(ui::View* view, 
                     if (local) {
                         found = event->localObjectWithName(*name, *context, false);
                     } else if (context->scene) {
-                        auto made = context->scene->objectWithName(*name);
+                        auto made = context->scene->objectWithName(*name, context);
                         if (made && made->getObject(*context)) found = made;
                     }
                 } else {
@@ -745,10 +745,15 @@ std::optional<std::string> UIADPropertyValue::evaluateFormat(const std::string& 
                 return std::nullopt;
             const double number = std::get<double>(*value->numberValue);
             char buffer[64];
-            if (directive == 'd' || directive == 'D')
-                std::snprintf(buffer, sizeof buffer, "%ld", static_cast<long>(std::nearbyint(number)));
-            else
+            if (directive == 'd' || directive == 'D') {
+                // Only a number that rounds into long's range has a digit form; past it (and
+                // NaN or an infinity) the format fails as for any bad argument.
+                const double rounded = std::nearbyint(number);
+                if (!(rounded >= -0x1p63 && rounded < 0x1p63)) return std::nullopt;
+                std::snprintf(buffer, sizeof buffer, "%ld", static_cast<long>(rounded));
+            } else {
                 std::snprintf(buffer, sizeof buffer, "%f", number);
+            }
             out += buffer;
         } else if (directive == 's' || directive == 'S') {
             if (!value || value->type != kStringType) return std::nullopt;

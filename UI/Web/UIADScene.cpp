@@ -45,10 +45,20 @@ std::shared_ptr<UIADScene> UIADScene::initWithAbsoluteTime(double time, std::str
     return scene;
 }
 
-std::shared_ptr<UIADObject> UIADScene::objectWithName(const std::string& name) {
-    auto& slot = objects_[name];
-    if (!slot) slot = std::make_shared<UIADObject>(name, std::static_pointer_cast<UIADScene>(shared_from_this()));
-    return slot;
+UIADScene::~UIADScene() { forgetKeptImages(); }
+
+std::shared_ptr<UIADObject> UIADScene::objectWithName(const std::string& name, UIADOperationContext* context) {
+    if (auto found = objects_.find(name); found != objects_.end()) return found->second;
+    auto made = UIADObject::make(name, std::static_pointer_cast<UIADScene>(shared_from_this()), budget_);
+    if (!made) {
+        if (context) {
+            context->lastError = UIADScriptBudget::tooManyObjects();
+            context->overBudget = true;
+        }
+        return nullptr;
+    }
+    objects_[name] = made;
+    return made;
 }
 
 std::shared_ptr<UIADObject> UIADScene::objectWithNameNoCreate(const std::string& name) const {
@@ -115,18 +125,29 @@ void UIADScene::keepImage(const std::string& key, const std::shared_ptr<ui::Imag
     const size_t bytes = static_cast<size_t>(image->pixelWidth()) * static_cast<size_t>(image->pixelHeight()) * 4 +
                          key.size() + sizeof(KeptImage);
     if (bytes > kKeptImageBytes || keptByKey_.count(key)) return;
-    while (!keptImages_.empty() &&
-           (keptImages_.size() >= kKeptImages || keptImageBytes_ + bytes > kKeptImageBytes)) {
-        keptImageBytes_ -= keptImages_.back().bytes;
-        keptByKey_.erase(keptImages_.back().key);
-        keptImages_.pop_back();
-    }
+    auto over = [&] {
+        return keptImageBytes_ + bytes > kKeptImageBytes ||
+               budget_->keptImageBytes + bytes > UIADScriptBudget::kMaxKeptImageBytes;
+    };
+    while (!keptImages_.empty() && (keptImages_.size() >= kKeptImages || over()))
+        dropOldestKeptImage();
+    // The other scenes hold the script's share: the picture is shown but not kept.
+    if (over()) return;
     keptImages_.push_front(KeptImage{key, image, bytes});
     keptByKey_[key] = keptImages_.begin();
     keptImageBytes_ += bytes;
+    budget_->keptImageBytes += bytes;
+}
+
+void UIADScene::dropOldestKeptImage() {
+    keptImageBytes_ -= keptImages_.back().bytes;
+    budget_->keptImageBytes -= keptImages_.back().bytes;
+    keptByKey_.erase(keptImages_.back().key);
+    keptImages_.pop_back();
 }
 
 void UIADScene::forgetKeptImages() {
+    budget_->keptImageBytes -= keptImageBytes_;
     keptByKey_.clear();
     keptImages_.clear();
     keptImageBytes_ = 0;

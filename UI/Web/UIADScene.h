@@ -6,7 +6,9 @@
 // Contract: main thread. The scene's view is made by its scene operation when the run reaches
 // the scene's time; reset takes it away with the objects' views. The pictures the scene loaded
 // stay decoded until reset, within kKeptImages and kKeptImageBytes (the least recently asked
-// for go first), so a line that sets one picture over and over reads and decodes it once.
+// for go first) and the script's UIADScriptBudget::kMaxKeptImageBytes across its scenes, so a
+// line that sets one picture over and over reads and decodes it once. Its objects count in
+// the script's budget (see UIADScriptBudget): one past it is not made.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +39,14 @@ public:
     bool defaultRemovedOnCompletion = true;
     double defaultDuration = 0.25;
 
-    std::shared_ptr<UIADObject> objectWithName(const std::string& name);
+    ~UIADScene() override;
+    // The budget of the script the scene belongs to (its program's once added to one).
+    const std::shared_ptr<UIADScriptBudget>& budget() const { return budget_; }
+    void setBudget(std::shared_ptr<UIADScriptBudget> budget) { budget_ = std::move(budget); }
+
+    // The object of that name, made on first use; null when the script holds
+    // UIADScriptBudget::kMaxObjects already (the context's lastError then says so).
+    std::shared_ptr<UIADObject> objectWithName(const std::string& name, UIADOperationContext* context = nullptr);
     std::shared_ptr<UIADObject> objectWithNameNoCreate(const std::string& name) const;
     // Adds an outside view as an object of the scene (the director's delegate does this).
     void registerExternalObject(const std::string& name, const std::shared_ptr<ui::View>& view);
@@ -47,6 +56,7 @@ public:
     // How many times the scene went to its resource location for a picture (its kept ones
     // not having it) since it was made.
     size_t imageLoadCount() const { return imageLoadCount_; }
+    size_t keptImageBytes() const { return keptImageBytes_; }
     void reset();
 
     bool isValidPropertyName(const std::string& name) const override;
@@ -65,6 +75,7 @@ private:
     std::shared_ptr<ui::Image> keptImage(const std::string& key);
     void keepImage(const std::string& key, const std::shared_ptr<ui::Image>& image);
     void forgetKeptImages();
+    void dropOldestKeptImage();
 
     std::string name_;
     std::map<std::string, std::shared_ptr<UIADObject>> objects_;
@@ -74,4 +85,5 @@ private:
     std::unordered_map<std::string, std::list<KeptImage>::iterator> keptByKey_;
     size_t keptImageBytes_ = 0;
     size_t imageLoadCount_ = 0;
+    std::shared_ptr<UIADScriptBudget> budget_ = std::make_shared<UIADScriptBudget>();
 };

@@ -2,7 +2,8 @@
 // is parsed (an error is an ordinary outcome), read once more as a single value and evaluated
 // as an expression with no view, and, when it compiles, run by a director on virtual time for
 // a few seconds. Whatever the input, each step ends in time and memory bounded by the readers'
-// and the runtime's limits: no task of the main loop runs more than its share of lines.
+// and the runtime's limits: no task of the main loop runs more than its share of lines, and
+// the run holds no more objects, views and kept pictures than the script's budget.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "UI/Web/UIADEvent.h"
 #include "UI/Web/UIADParser.h"
 #include "UI/Web/UIADPropertyValue.h"
+#include "UI/Web/UIADScene.h"
 #include "UI/Web/UIAnimationDirector.h"
 #include "base/Clock.h"
 #include "base/RunLoop.h"
@@ -54,6 +56,14 @@ void run(const std::string& text) {
     runFor(4, [&] { return ending->finished; });
     if (director->largestPassSteps() > UIAnimationDirector::kPassSteps + UIADForLoopEvaluator::kMaxSteps) {
         std::fprintf(stderr, "animation script: a task ran %ld steps of lines\n", director->largestPassSteps());
+        std::abort();
+    }
+    // Nor does it hold more objects, views or kept pictures than a script's budget.
+    const UIADScriptBudget& budget = *director->program()->budget();
+    if (budget.objects > UIADScriptBudget::kMaxObjects || budget.views > UIADScriptBudget::kMaxViews ||
+        budget.keptImageBytes > UIADScriptBudget::kMaxKeptImageBytes) {
+        std::fprintf(stderr, "animation script: %zu objects, %zu views, %zu bytes of kept pictures\n", budget.objects,
+                     budget.views, budget.keptImageBytes);
         std::abort();
     }
     director->stop();

@@ -502,6 +502,86 @@ TEST_F(AnimationDirectorTest, ManyLongLinesAtOneMomentLeaveTheMainLoopTurns) {
     EXPECT_EQ(recorder->events.back(), "finish");
 }
 
+// Scripts whose lines make objects or views without end stop at the script's bound, once,
+// with the loop's turns short and what they made bounded: a name formatted anew at every step,
+// and an event restarting itself whose local objects die with each run while their views stay.
+TEST_F(AnimationDirectorTest, ScriptsMakingObjectsOrViewsWithoutEndStopAtTheBound) {
+    std::string names;
+    for (const char* prefix : {"a", "b", "c", "d", "e"})
+        names += std::string("for(i, [1, 1000]): object(\"") + prefix + "%d\", [i]): show:\n";
+    const std::string locals = R"(event: "more"
+event("more")
+{
+    for(i, [1, 100]): localObject("l%d", [i]): show:
+    event(0.1): event: "more"
+}
+)";
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string logged;
+    } cases[] = {
+        {"formatted names", names, "[Too many objects: more than 4096.]"},
+        {"local objects' views", locals, "[Too many views: more than 4096.]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        base::AppLogCapture log;
+        recorder->events.clear();
+        auto director = start("scene(0)\n{\nsetInfiniteRunloop: 1\n" + c.body + "}\n");
+        env.fastForwardBy(20);
+        EXPECT_EQ(recorder->events, (std::vector<std::string>{"begin", "scene ", "fail", "finish"}));
+        const auto lines = log.lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) {
+                                    return line.starts_with("UIAnimationDirector failed running line ") &&
+                                           line.ends_with(c.logged);
+                                }),
+                  1);
+        const UIADScriptBudget& budget = *director->program()->budget();
+        EXPECT_LE(budget.objects, UIADScriptBudget::kMaxObjects);
+        EXPECT_LE(budget.views, UIADScriptBudget::kMaxViews);
+        EXPECT_LE(director->program()->scenes.at(0)->entity->subviews().size(), UIADScriptBudget::kMaxViews);
+        EXPECT_LT(director->largestPassSeconds(), 0.25);
+        director->reset();
+        director->removeFromSuperview();
+    }
+    // Below the bound the same lines run: a thousand formatted objects, each with its view.
+    recorder->events.clear();
+    auto director = start("scene(0)\n{\nfor(i, [1, 1000]): object(\"a%d\", [i]): show:\n}\n");
+    env.fastForwardBy(0.5);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"begin", "scene "}));
+    EXPECT_NE(object(*director, "a1000"), nullptr);
+    EXPECT_EQ(director->program()->budget()->views, 1001u);
+    // Views the script made are counted while they live: a reset lets them go.
+    director->reset();
+    EXPECT_EQ(director->program()->budget()->views, 0u);
+}
+
+// Scenes each keeping their pictures keep no more than the script's share in all: a picture
+// past it is shown but not kept, and a reset gives the share back.
+TEST_F(AnimationDirectorTest, PicturesKeptAcrossScenesStayWithinTheScriptsShare) {
+    std::string script;
+    for (int k = 0; k < 60; ++k)
+        script += "scene(0, \"s" + std::to_string(k) +
+                  "\")\n{\nresources: \"res/\"\nobject(\"a\"): image: \"darev_banner_main_banner1@2x.png\"\n}\n";
+    auto director = start(script);
+    env.fastForwardBy(0.5);
+    ASSERT_EQ(director->queuedOperationCount(), 0u);
+    size_t kept = 0;
+    for (size_t k = 0; k < 60; ++k) {
+        auto view = std::dynamic_pointer_cast<UIADImageEntity>(object(*director, "a", k));
+        ASSERT_NE(view, nullptr) << k;
+        EXPECT_NE(view->image(), nullptr) << k;
+        kept += director->program()->scenes.at(k)->keptImageBytes();
+    }
+    EXPECT_GT(kept, UIADScriptBudget::kMaxKeptImageBytes / 2);
+    EXPECT_LE(kept, UIADScriptBudget::kMaxKeptImageBytes);
+    EXPECT_EQ(director->program()->budget()->keptImageBytes, kept);
+    director->reset();
+    EXPECT_EQ(director->program()->budget()->keptImageBytes, 0u);
+}
+
 TEST_F(AnimationDirectorTest, ImagesComeFromTheSceneResourcesAndSizeTheirViews) {
     const std::string folder = base::Sandbox::documents() + "/pictures/";
     ASSERT_TRUE(base::createDirectories(folder));

@@ -1,6 +1,7 @@
 // The animation script parser: the program a script builds (scenes, timelines, events,
 // conditions, loops, constants) and, for a table of faulty scripts, the line and message of
 // the first error; set-value line segments and the one-shot assignment.
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -192,7 +193,12 @@ TEST(AnimationParserTest, ScriptsPastTheBoundsFailOnTheirLine) {
     };
     auto blocks = [&](size_t levels) { return inScene + repeat("if(1 > 0)\n{\n", levels); };
     const std::string tooDeep = "Brackets nested deeper than 64 levels.";
-    const std::string longName(4 << 20, 'n');
+    const std::string longName(512 << 10, 'n');
+    auto objects = [&](int count) {
+        std::string out = inScene;
+        for (int k = 0; k < count; ++k) out += "object(\"o" + std::to_string(k) + "\"): hide:\n";
+        return out;
+    };
     struct Case {
         std::string what, script;
         Failure failure;
@@ -213,6 +219,11 @@ TEST(AnimationParserTest, ScriptsPastTheBoundsFailOnTheirLine) {
          {3, "More than 16 for loops in a line."}},
         {"a long name", inScene + longName + ": 1\n", {3, "Unsupported method \"" + std::string(80, 'n') + "...\"."}},
         {"a long object", inScene + "object(" + longName + ")\n", {3, "Unfound object \"" + std::string(80, 'n') + "...\"."}},
+        // The scene counts among the script's objects; so do further scenes.
+        {"4096 objects", objects(4096), {3 + 4095, "Too many objects: more than 4096."}},
+        {"4097 scenes", repeat("scene(0)\n{\n}\n", 4097), {1 + 3 * 4096, "Too many objects: more than 4096."}},
+        {"a script over 1 MiB", inScene + "hide:\n" + repeat("# a comment line\n", (1 << 20) / 17 + 1),
+         {0, "Script larger than 1024 KiB."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,6 +235,27 @@ TEST(AnimationParserTest, ScriptsPastTheBoundsFailOnTheirLine) {
     std::string loops;
     for (int i = 0; i < 16; ++i) loops += "for(i" + std::to_string(i) + ", [0, 1]): ";
     EXPECT_FALSE(parseFailure(inScene + loops + "hide:\n}\n"));
+    EXPECT_FALSE(parseFailure(objects(4095) + "}\n"));
+}
+
+// Compiling runs in one piece on the main loop: a long script of slow lines under the size
+// bound either compiles or fails on the line it reached once the time bound has passed,
+// never holding the loop much past it.
+TEST(AnimationParserTest, CompilingStopsAtItsTimeBound) {
+    const std::string line = "if((1 + 2) * 3 > 4): for(i, [0, 1]): object(\"o\"): rect: [1, 2, 3, 4 * i]\n";
+    std::string script = "scene(0)\n{\n";
+    while (script.size() + line.size() + 2 < UIADParser::kMaxScriptBytes) script += line;
+    script += "}\n";
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    const auto failure = parseFailure(script);
+    const double took = std::chrono::duration<double>(Clock::now() - started).count();
+    if (failure) {
+        EXPECT_EQ(failure->message, "Compiling took longer than 500 ms.");
+        EXPECT_GT(failure->line, 3);
+    }
+    // The bound and a generous allowance for the line under way and the partial program's end.
+    EXPECT_LT(took, UIADParser::kMaxCompileSeconds + 1.5);
 }
 
 TEST(AnimationParserTest, AcceptedLineShapes) {

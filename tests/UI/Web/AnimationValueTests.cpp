@@ -168,6 +168,10 @@ TEST(AnimationValueTest, RelativeDimensionsAndFormattedNames) {
         {"frame%d", "[2.5]", "frame2"},   {"frame%d", "[3.5]", "frame4"},  {"%s-%f", "[\"a\", 1]", "a-1.000000"},
         {"100%%", "[]", "100%"},          {"x%x", "[1]", std::nullopt},    {"tail%", "[]", std::nullopt},
         {"%d", "[]", std::nullopt},       {"%d", "[\"a\"]", std::nullopt}, {"%d", "[1 < 2]", std::nullopt},
+        // Only a number that rounds into long's range has a digit form.
+        {"%d", "[1e300]", std::nullopt},  {"%d", "[-1e300]", std::nullopt}, {"%d", "[0 / 0]", std::nullopt},
+        {"%d", "[1 / 0]", std::nullopt},  {"%d", "[9223372036854775807]", std::nullopt},
+        {"%d", "[-9223372036854775808]", "-9223372036854775808"}, {"%d", "[1e18]", "1000000000000000000"},
         {"", "[]", ""},                   {"n%d", "[1 +]", std::nullopt},
     };
     for (const auto& f : formats) {
