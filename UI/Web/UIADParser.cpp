@@ -101,14 +101,14 @@ void UIADParser::parse() {
     line_ = 0;
     if (script_.size() > kMaxScriptBytes)
         fail("Script larger than " + std::to_string(kMaxScriptBytes >> 10) + " KiB.");
-    const double deadline = UIADWorkClock() + kMaxCompileSeconds;
+    const double deadline = UIADWorkClock() + compileTimeBound;
     bool brace = false;
     const auto lines = splitLines(script_);
     for (size_t index = 0; index < lines.size(); ++index) {
         const int number = static_cast<int>(index) + 1;
         if (UIADWorkClock() >= deadline) {
             line_ = number;
-            fail("Compiling took longer than " + std::to_string(static_cast<int>(kMaxCompileSeconds * 1000)) + " ms.");
+            fail("Compiling took longer than " + std::to_string(static_cast<long>(compileTimeBound * 1000)) + " ms.");
         }
         std::string raw = lines[index];
         if (size_t hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);

@@ -78,6 +78,9 @@ public:
     // it reached. The app's scripts compile in a few milliseconds.
     static constexpr double kMaxCompileSeconds = 0.5;
     explicit UIADParser(std::string script);
+    // The time bound this parser keeps (kMaxCompileSeconds unless set): tests of other bounds
+    // widen it so that a slow build gives them the same verdict.
+    double compileTimeBound = kMaxCompileSeconds;
     // Builds a new program; throws UIADParserException at the first error.
     void parse();
     const std::shared_ptr<UIADProgram>& program() const { return program_; }

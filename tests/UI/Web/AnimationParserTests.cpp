@@ -25,8 +25,11 @@ struct Failure {
 
 std::ostream& operator<<(std::ostream& out, const Failure& f) { return out << f.line << ": " << f.message; }
 
-std::optional<Failure> parseFailure(const std::string& script) {
+// The script's first error. Only the time bound's own test keeps it: elsewhere a slow build
+// (a sanitizer's, a loaded machine) must not change the verdict.
+std::optional<Failure> parseFailure(const std::string& script, bool timeBound = false) {
     UIADParser parser(script);
+    if (!timeBound) parser.compileTimeBound = 600;
     try {
         parser.parse();
     } catch (const UIADParserException& e) {
@@ -248,7 +251,7 @@ TEST(AnimationParserTest, CompilingStopsAtItsTimeBound) {
     script += "}\n";
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
-    const auto failure = parseFailure(script);
+    const auto failure = parseFailure(script, true);
     const double took = std::chrono::duration<double>(Clock::now() - started).count();
     if (failure) {
         EXPECT_EQ(failure->message, "Compiling took longer than 500 ms.");
