@@ -415,6 +415,21 @@ constexpr AreaRow kAreas[] = {
     {"440000", "广东", {{440100, "广州"}, {440300, "深圳"}}}, {"320000", "江苏", {{320100, "南京"}, {320500, "苏州"}}},
     {"110000", "北京", {{110100, "北京"}, {0, ""}}},
 };
+// The telephone area code of each city above: a shop's service phone is a number of its city.
+struct PhoneCodeRow {
+    int64_t cityId;
+    const char* code;
+};
+constexpr PhoneCodeRow kPhoneCodes[] = {
+    {330100, "0571"}, {330200, "0574"}, {310100, "021"}, {440100, "020"},
+    {440300, "0755"}, {320100, "025"},  {320500, "0512"}, {110100, "010"},
+};
+
+std::string phoneCodeOf(int64_t cityId) {
+    for (const PhoneCodeRow& row : kPhoneCodes)
+        if (row.cityId == cityId) return row.code;
+    return {};
+}
 
 size_t topIndexOf(const Catalogue& c, int64_t categoryId) {
     for (size_t i = 0; i < c.categories.size(); ++i)
@@ -428,9 +443,9 @@ void makeTreeAndAreas(Catalogue& c) {
             c.subCategories.push_back({c.categories[i].id * 100 + static_cast<int64_t>(k) + 1, kCategories[i].nouns[k],
                                        c.categories[i].id});
     for (const AreaRow& row : kAreas) {
-        CatalogueArea area{row.id, row.name, {}};
+        CatalogueArea area{row.id, row.name, {}, {}};
         for (const ValueRow& city : row.cities)
-            if (city.id) area.cities.push_back({std::to_string(city.id), city.name, {}});
+            if (city.id) area.cities.push_back({std::to_string(city.id), city.name, {}, phoneCodeOf(city.id)});
         c.areas.push_back(std::move(area));
     }
 }

@@ -160,6 +160,7 @@ struct CatalogueArea {
     std::string id;
     std::string name;
     std::vector<CatalogueArea> cities;
+    std::string phoneCode;  // a city's telephone area code ("0571"); "" for a province
 };
 
 struct CatalogueBrand {

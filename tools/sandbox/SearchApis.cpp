@@ -437,7 +437,7 @@ GatewayRoad::ApiAnswer wapShopInfo(const base::Json& data, const std::string& or
                    {"rankNum", std::to_string(shop->credit)},
                    {"prov", provinceOf(*shop)},
                    {"city", cityOf(*shop)},
-                   {"phone", "0571-8800" + std::to_string(1000 + shopIndex(*shop))},
+                   {"phone", catalogue().originCityOf(*shop).phoneCode + "-8800" + std::to_string(1000 + shopIndex(*shop))},
                    {"phoneExt", facts.phoneExt},
                    {"collectorCount", std::to_string(collectors)},
                    {"starts", facts.opened},

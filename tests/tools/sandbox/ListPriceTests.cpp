@@ -398,6 +398,14 @@ TEST_F(ListPriceTest, EveryRoadNamesOnePlaceForAShop) {
     for (const auto& shop : catalogue.shops) {
         const base::Json profile = gateway("zoze.shop.getWapShopInfo", {{"shopId", std::to_string(shop.id)}}, "");
         placeOf[shop.nick] = base::jsonString(profile, "prov") + " " + base::jsonString(profile, "city");
+        // Its service phone is a number of that city: the city's area code, then the number.
+        const std::map<std::string, std::string> areaCodes = {
+            {"杭州", "0571-"}, {"宁波", "0574-"}, {"上海", "021-"}, {"广州", "020-"},
+            {"深圳", "0755-"}, {"南京", "025-"},  {"苏州", "0512-"}, {"北京", "010-"}};
+        const auto code = areaCodes.find(base::jsonString(profile, "city"));
+        ASSERT_NE(code, areaCodes.end()) << base::jsonString(profile, "city");
+        EXPECT_EQ(base::jsonString(profile, "phone").rfind(code->second, 0), 0u)
+            << shop.nick << " " << base::jsonString(profile, "city") << " " << base::jsonString(profile, "phone");
     }
     // A road's word for a place holds the province and the city, or the city alone.
     auto expectAt = [&](const std::string& road, const std::string& nick, const std::string& said) {
