@@ -569,6 +569,11 @@ void makeSaleFacts(const Catalogue& c, CatalogueItem& item) {
             colour.values.push_back({value.id, value.name, v == 0 && item.id % 5 == 0 ? value.name + std::string("经典款") : "",
                                      picture(goodsVariantName(kCategories[top].itemPicture, static_cast<int>(v) + 1))});
         }
+        // The item's own picture shows it in one of its colours: its kind's colourway when it
+        // comes in that colour, else its first colour.
+        if (std::none_of(colour.values.begin(), colour.values.end(),
+                         [&](const CatalogueSkuValue& value) { return value.picture == item.picture; }))
+            item.picture = colour.values.front().picture;
         item.skuProperties.push_back(std::move(colour));
         const SecondRow& second = kSeconds[top];
         if (second.property && (top == 1 || random.between(0, 1) == 1)) {

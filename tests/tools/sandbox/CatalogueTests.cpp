@@ -559,7 +559,11 @@ TEST(Catalogue, EveryColourShowsItsGoodsInTheColourItNames) {
             if (c.categories[at].id == item.categoryId) category = at;
         ASSERT_LT(category, c.categories.size()) << item.id;
         const auto names = sandbox::catalogueColourNames(category);
-        for (const auto& value : item.skuProperties.front().values) {
+        const auto& colours = item.skuProperties.front().values;
+        // The item's own picture, the first its pages and lists show, is one of its colours.
+        EXPECT_TRUE(std::any_of(colours.begin(), colours.end(), [&](const auto& value) { return value.picture == item.picture; }))
+            << item.id << " " << item.title << " " << item.picture;
+        for (const auto& value : colours) {
             SCOPED_TRACE(std::to_string(item.id) + " " + value.name);
             EXPECT_NE(std::find(names.begin(), names.end(), value.name), names.end());
             auto [at, added] = pictureOf.emplace(std::pair{category, value.name}, value.picture);
