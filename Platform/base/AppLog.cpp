@@ -1,8 +1,14 @@
 #include "base/AppLog.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "base/StringUtil.h"
@@ -26,7 +32,48 @@ std::function<void(std::string_view)>& logObserver() {
     return observer;
 }
 
+std::atomic<bool>& traceSwitch() {
+    static std::atomic<bool> enabled = [] {
+        const char* level = std::getenv("DAREV_LOG");
+        return level && std::strcmp(level, "trace") == 0;
+    }();
+    return enabled;
+}
+
 }  // namespace
+
+bool appTraceEnabled() { return traceSwitch().load(std::memory_order_relaxed); }
+
+void setAppTraceEnabled(bool enabled) { traceSwitch().store(enabled, std::memory_order_relaxed); }
+
+void appTrace(std::string_view line) {
+    if (appTraceEnabled()) return appLog(line);
+    std::lock_guard guard(logLock());
+    if (AppLogCapture* capture = currentCapture())
+        capture->add(std::string(line));
+}
+
+void appTracef(const char* format, ...) {
+    if (!format)
+        return;
+    {
+        std::lock_guard guard(logLock());
+        if (!appTraceEnabled() && !currentCapture())
+            return;  // nobody reads it: not even formatted
+    }
+    va_list args;
+    va_start(args, format);
+    auto message = formatv(format, args);
+    va_end(args);
+    if (message)
+        appTrace(*message);
+}
+
+std::string readableTypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
 
 void setAppLogObserver(std::function<void(std::string_view line)> observer) {
     std::lock_guard guard(logLock());

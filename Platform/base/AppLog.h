@@ -1,5 +1,10 @@
 // The app's diagnostic log: one line per message, to standard error.
 //
+// Trace lines (appTrace) record a subsystem's routine steps (sockets registered, health
+// checks, login rounds); they reach standard error only when the environment variable
+// DAREV_LOG is "trace" at start, or after setAppTraceEnabled(true). A capture receives them
+// always.
+//
 // Contract: any thread may log; lines from different threads never interleave. Lines carry
 // no session id, token, password or secret: callers log keys and names, never values of
 // that kind. A test may install a sink (AppLogCapture) that receives the lines instead.
@@ -11,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace base {
@@ -19,6 +25,15 @@ namespace base {
 void appLog(std::string_view line);
 // printf-style; a message that cannot be formatted is dropped.
 void appLogf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A trace line: written like appLog when tracing is on, else given to a capture only.
+void appTrace(std::string_view line);
+void appTracef(const char* format, ...) __attribute__((format(printf, 1, 2)));
+bool appTraceEnabled();
+void setAppTraceEnabled(bool enabled);
+
+// A type's name as its source spells it ("messenger::GetPluginsDetailRequest"), for log lines.
+std::string readableTypeName(const std::type_info& type);
 
 // Sets (or, with nullptr, clears) the observer of lines written to standard error.
 void setAppLogObserver(std::function<void(std::string_view line)> observer);
@@ -37,6 +52,7 @@ public:
 
 private:
     friend void appLog(std::string_view line);
+    friend void appTrace(std::string_view line);
     void add(std::string line);
     AppLogCapture* previous_ = nullptr;
     std::vector<std::string> lines_;

@@ -102,7 +102,7 @@ bool ProtoTcpConnect::handleReadEvt(char* buffer, size_t size, INetImpl& owner) 
         return true;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-    base::appLogf("messenger: handleReadEvt, fd=%d,read return n=%zd,errno=%d", fd, n,
+    base::appTracef("messenger: handleReadEvt, fd=%d,read return n=%zd,errno=%d", fd, n,
                   n < 0 ? errno : 0);
     return false;
 }
@@ -208,7 +208,7 @@ void INetImpl::wakeEventThread() {
 void INetImpl::RegisterFd(int fd) {
     setnonblocking(fd);
     std::lock_guard lock(registryMutex_);
-    base::appLogf("messenger: RegisterFd,fd=%d", fd);
+    base::appTracef("messenger: RegisterFd,fd=%d", fd);
     const double now = steadySeconds();
     for (auto& [old, entry] : registry_) closing_[old] = now;
     registry_.clear();
@@ -219,7 +219,7 @@ void INetImpl::RegisterFd(int fd) {
 void INetImpl::UnRegisterFd(int fd) {
     if (fd < 0) return;
     std::lock_guard lock(registryMutex_);
-    base::appLogf("messenger: UnRegisterFd,fd=%d", fd);
+    base::appTracef("messenger: UnRegisterFd,fd=%d", fd);
     auto it = registry_.find(fd);
     if (it == registry_.end()) return;
     closing_[fd] = steadySeconds();
@@ -234,7 +234,7 @@ void INetImpl::UnRegisterFd(int fd) {
 
 void INetImpl::UnRegisterFdNotNotify(int fd) {
     std::lock_guard lock(registryMutex_);
-    base::appLogf("messenger: forceClose,fd=%d", fd);
+    base::appTracef("messenger: forceClose,fd=%d", fd);
     if (registry_.count(fd)) {
         clearEvent(fd);
         closing_.erase(fd);
@@ -363,7 +363,7 @@ void INetImpl::sweepClosing(bool all) {
     const double now = steadySeconds();
     for (auto it = closing_.begin(); it != closing_.end();) {
         if (all || now - it->second > closeDelay) {
-            base::appLogf("messenger: enter INetImpl::closeFd,fd=%d", it->first);
+            base::appTracef("messenger: enter INetImpl::closeFd,fd=%d", it->first);
             ::close(it->first);
             it = closing_.erase(it);
         } else {

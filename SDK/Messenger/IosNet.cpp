@@ -214,7 +214,7 @@ void IosNet::logout(int reason) {
             std::string body;
             logoff.PackData(body);
             notifyCall(IM_REQ_LOGOFF, body);
-            base::appLog("messenger: logouted");
+            base::appTrace("messenger: logouted");
         }
     }
     wake_.notify_all();

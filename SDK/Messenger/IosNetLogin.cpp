@@ -22,7 +22,7 @@ void IosNet::startLoginWithLoginId(const std::string& loginId, const std::string
                                    const std::string& checkCode, const std::string& authCodeUrl,
                                    const std::string& uuid) {
     // The login id is an account name: it is logged by its length only.
-    base::appLogf("messenger: startLogin, loginId of %zu bytes", loginId.size());
+    base::appTracef("messenger: startLogin, loginId of %zu bytes", loginId.size());
     {
         std::lock_guard lock(glock);
         gTryLogin = true;
@@ -38,19 +38,19 @@ void IosNet::startLoginWithLoginId(const std::string& loginId, const std::string
         g_bLogout = false;
     }
     stopLoginThread();
-    base::appLog("messenger: start loginThreadFunc ....... from login");
+    base::appTrace("messenger: start loginThreadFunc ....... from login");
     startLoginThread(false, false);
 }
 
 void IosNet::restartLogin(bool self) {
-    base::appLogf("messenger: restartLogin, self=%d", self ? 1 : 0);
+    base::appTracef("messenger: restartLogin, self=%d", self ? 1 : 0);
     {
         std::lock_guard lock(glock);
         gTryLogin = true;
         g_bLogout = false;
     }
     if (!self) stopLoginThread();
-    base::appLog("messenger: start loginThreadFunc ....... from restarlogin");
+    base::appTrace("messenger: start loginThreadFunc ....... from restarlogin");
     startLoginThread(true, self);
 }
 
@@ -139,7 +139,7 @@ int IosNet::conntoServer(const char* host, unsigned short port, double minSecond
         }
     }
     if (error == 0) {
-        base::appLogf("messenger: cost time=%ld seconds", long(steadySeconds() - start));
+        base::appTracef("messenger: cost time=%ld seconds", long(steadySeconds() - start));
         return fd;
     }
     base::appLogf("messenger: conn to server port %u failed", port);
@@ -168,14 +168,14 @@ void IosNet::doHealthCheck() {
     std::string body;
     check.PackData(body);
     notifyCall(IM_REQ_HELTHCHECK, body);
-    base::appLog("messenger: IosNet::doHealthCheck()");
+    base::appTrace("messenger: IosNet::doHealthCheck()");
 }
 
 // One attempt on one server: 1 logged in, 0 try the next server; `refused` when the server
 // said no (the round ends).
 int IosNet::tryServer(const std::string& host, unsigned short port, bool& refused) {
     refused = false;
-    base::appLogf("messenger: login to server port %u", port);
+    base::appTracef("messenger: login to server port %u", port);
     const int fd = conntoServer(host.c_str(), port, timing.connectMinSeconds);
     if (fd < 0) return 0;
     {
@@ -220,7 +220,7 @@ int IosNet::tryServer(const std::string& host, unsigned short port, bool& refuse
     check.PackData(checkBody);
     std::string reply;
     try {
-        base::appLog("messenger: sending CheckVersion ");
+        base::appTrace("messenger: sending CheckVersion ");
         reply = syncCall(IM_REQ_CHECKVERSION, checkBody, timing.loginCallTimeout);
     } catch (const INetException& error) {
         base::appLogf("messenger: send CheckVersion Failed with exception: %s", error.what());
@@ -261,7 +261,7 @@ int IosNet::tryServer(const std::string& host, unsigned short port, bool& refuse
     std::string loginBody;
     login.PackData(loginBody);
     try {
-        base::appLog("messenger: begin send LoginPw");
+        base::appTrace("messenger: begin send LoginPw");
         reply = syncCall(IM_REQ_LOGIN, loginBody, timing.loginCallTimeout);
     } catch (const INetException& error) {
         base::appLogf("messenger: send LoginPw Failed with exception: %s", error.what());
@@ -353,7 +353,7 @@ void IosNet::loginThreadFunc(bool relogin) {
             std::lock_guard lock(glock);
             if (!gRun || g_bLogout) return endThread();
         }
-        base::appLog("messenger: Before Login");
+        base::appTrace("messenger: Before Login");
         const double roundStart = steadySeconds();
         g_bLogined = false;
         // Whether this round asks the allot service, or goes to the servers it remembers.
@@ -374,7 +374,7 @@ void IosNet::loginThreadFunc(bool relogin) {
             g_fd = -1;
             working = g_LastLoginSrvs;
             if (!bAllotSuccess && !bUseLastIp) {
-                base::appLog("messenger: add default ims ip.");
+                base::appTrace("messenger: add default ims ip.");
                 working.push_back(servers.defaultLoginHost + ":443");
                 working.push_back(servers.defaultLoginHost + ":80");
                 if (bNeedDirectIp) {
@@ -384,7 +384,7 @@ void IosNet::loginThreadFunc(bool relogin) {
             }
         }
         if (oldFd >= 0) net_->UnRegisterFd(oldFd);
-        base::appLogf("messenger: loginsrvs size:%zu", working.size());
+        base::appTracef("messenger: loginsrvs size:%zu", working.size());
 
         bool loggedIn = false, refused = false;
         size_t winner = 0;
@@ -428,7 +428,7 @@ void IosNet::loginThreadFunc(bool relogin) {
                 if (winner > 0)
                     g_LastLoginSrvs.assign(working.begin() + static_cast<long>(winner),
                                            working.end());
-                base::appLog("messenger: After Login Success");
+                base::appTrace("messenger: After Login Success");
                 g_bNeedAllot = false;
                 if (!relogin && g_NotifyService)
                     g_NotifyService->LoginSuccess(g_LoginUid, g_UserId, g_LoginToken,
@@ -460,7 +460,7 @@ void IosNet::loginThreadFunc(bool relogin) {
         if (!asksAllot) continue;
         if (steadySeconds() - roundStart > 4 * timing.tick) continue;
         const unsigned ticks = backOffTicks(retry);
-        base::appLogf("messenger: sleep %u before try to login again.", ticks + 1);
+        base::appTracef("messenger: sleep %u before try to login again.", ticks + 1);
         for (unsigned i = 0; i < ticks; ++i)
             if (!sleepTicks(1)) return endThread();
     }
@@ -483,7 +483,7 @@ void IosNet::healthLoopAndReconnect(bool) {
         {
             std::lock_guard lock(glock);
             if (!gRun || g_bLogout) {
-                base::appLog("messenger: HealthCheck THread Exit with gRun==false or Logouted");
+                base::appTrace("messenger: HealthCheck THread Exit with gRun==false or Logouted");
                 return endThread();
             }
         }

@@ -71,7 +71,7 @@ bool IosNet::loginAllot() {
     {
         std::lock_guard lock(glock);
         if (serversKnownLocked()) {
-            base::appLog("messenger: LoginAllot not access server for bNeedAllot is false");
+            base::appTrace("messenger: LoginAllot not access server for bNeedAllot is false");
             return true;
         }
         server = g_AllotSrv;
@@ -80,7 +80,7 @@ bool IosNet::loginAllot() {
         version = g_CliVersion;
         ostype = g_Ostype;
     }
-    base::appLogf("messenger: LoginAllot url:%s", server.c_str());
+    base::appTracef("messenger: LoginAllot url:%s", server.c_str());
     std::string host = server;
     int port = 443;
     if (const auto colon = server.find(':'); colon != std::string::npos) {
@@ -113,7 +113,7 @@ bool IosNet::loginAllot() {
         "Connection: close\r\n\r\n";
 
     for (;;) {
-        base::appLogf("messenger: LoginAllot connect port %d", port);
+        base::appTracef("messenger: LoginAllot connect port %d", port);
         address.sin_port = htons(static_cast<uint16_t>(port));
         std::string answer;
         bool ok = false;

@@ -415,7 +415,7 @@ void MessengerUtil::scheduleLocalMessageNotificationWhenAppIsNotActive(
     if (!message) return;
     auto application = base::Application::shared();
     const uint32_t types = application->requestedRemoteNotificationTypes();
-    base::appLogf("UIRemoteNotificationType:%d", int(types));
+    base::appTracef("UIRemoteNotificationType:%d", int(types));
     if (application->applicationState() == base::ApplicationState::Active || types == 0) return;
     const auto body = getNotifyBodyWithMessage(message);
     if (body.empty()) return;

@@ -281,7 +281,7 @@ void SubmitClientInfoRequest::processResult() {
 void CachedCampaignRequest::processResult() {
     NexoBaseDataRequest::processResult();
     if (!isSuccess()) return;
-    guardedProcessing(*this, typeid(*this).name(), true, [this] {
+    guardedProcessing(*this, base::readableTypeName(typeid(*this)).c_str(), true, [this] {
         const auto data = resultDic().find("data");
         if (data == resultDic().end() || data->is_null()) return;
         auto defaults = base::UserDefaults::standard();

@@ -13,7 +13,7 @@ std::string LocaleUtils::getCountryCode() {
 
 std::string LocaleUtils::getLanguageCode() {
     const std::string code = icu::Locale(base::Device::current().localeIdentifier.c_str()).getLanguage();
-    base::appLogf("Language Code is %s", code.c_str());
+    base::appTracef("Language Code is %s", code.c_str());
     return code;
 }
 

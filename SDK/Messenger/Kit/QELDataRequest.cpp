@@ -170,7 +170,7 @@ bool QELBaseDataRequest::handleResultString(const std::optional<std::string>& te
     resultString_ = text ? trimmedText(*text) : std::string();
     if (resultString_.empty()) {
         base::appLogf("%s(%d): !empty response error with Request:%s", __func__, __LINE__,
-                      typeid(*this).name());
+                      base::readableTypeName(typeid(*this)).c_str());
         failWithError(urlLoadingError("empty reply"));
         return false;
     }
@@ -182,7 +182,7 @@ bool QELBaseDataRequest::handleResultString(const std::optional<std::string>& te
         failWithError(urlLoadingError("reply is not JSON"));
         // The reply's length only: a reply may echo what it was sent.
         base::appLogf("%s(%d): http request:%s\n with error:not JSON\n raw result:(%zu bytes)", __func__,
-                      __LINE__, typeid(*this).name(), resultString_.size());
+                      __LINE__, base::readableTypeName(typeid(*this)).c_str(), resultString_.size());
         return false;
     }
     resultDic_ = parsed ? std::move(*parsed) : base::Json::object();
@@ -201,9 +201,10 @@ void QELBaseDataRequest::processResult() {
     if (const auto found = source->find("code"); found != source->end()) code = *found;
     if (const auto found = source->find("msg"); found != source->end()) message = base::stringValue(*found);
     result_.emplace(std::move(code), std::move(message));
+    // A refusal is the request's result, which its delegate reads: the log only traces it.
     if (!result_->isSuccess())
-        base::appLogf("%s(%d): request %s answered code %s", __func__, __LINE__, typeid(*this).name(),
-                      result_->code().dump().c_str());
+        base::appTracef("%s(%d): request %s answered code %s", __func__, __LINE__,
+                        base::readableTypeName(typeid(*this)).c_str(), result_->code().dump().c_str());
 }
 
 void QELBaseDataRequest::failWithError(const net::Error& error) {

@@ -477,3 +477,35 @@ TEST(MessengerPrimitives, WaitObjectIsOneShotAndKeepsEarlySignals) {
         signaller.join();
     }
 }
+
+// The layer's routine steps are trace lines: off the terminal unless tracing is asked for, and
+// a type in a log line reads as its source names it.
+TEST_F(SocketLayerTest, RoutineStepsAreTracedOnlyWhenAsked) {
+    const bool before = base::appTraceEnabled();
+    std::mutex lock;
+    std::vector<std::string> written;  // the lines that reached standard error
+    base::setAppLogObserver([&](std::string_view line) {
+        std::lock_guard guard(lock);
+        if (line.find("UnRegisterFd,fd=") != std::string_view::npos) written.emplace_back(line);
+    });
+    constexpr int kUnknownFd = 99999;  // nothing registered: the call only traces
+    auto registerOnce = [&] { net_.UnRegisterFd(kUnknownFd); };
+    base::setAppTraceEnabled(false);
+    registerOnce();
+    {
+        base::AppLogCapture capture;  // a test's capture still sees it
+        registerOnce();
+        EXPECT_TRUE(capture.contains("messenger: UnRegisterFd,fd=" + std::to_string(kUnknownFd)));
+    }
+    {
+        std::lock_guard guard(lock);
+        EXPECT_TRUE(written.empty()) << written.front();
+    }
+    base::setAppTraceEnabled(true);
+    registerOnce();
+    base::setAppTraceEnabled(before);
+    base::setAppLogObserver(nullptr);
+    std::lock_guard guard(lock);
+    EXPECT_EQ(written.size(), 1u);
+    EXPECT_EQ(base::readableTypeName(typeid(INetImpl)), "messenger::INetImpl");
+}
