@@ -75,6 +75,17 @@ std::vector<const CatalogueItem*> samePriceForAll(const Catalogue& catalogue) {
 // Every tap of the document opens a page of the app with what the catalogue has: a category's
 // item list, a theme's page, an item, a shop, an activity's goods, the channel grid, the
 // activity index or a brand's goods.
+std::string shopDiscountText(const Catalogue& catalogue, int64_t shopId) {
+    int64_t tenths = 100;  // the deepest listed price in hundredths of its own: 折 in tenths
+    for (const auto& item : catalogue.items) {
+        if (item.shopId != shopId) continue;
+        const int64_t own = item.ownPriceCents(""), listed = item.listedPriceCents("", false);
+        if (own > 0 && listed < own) tenths = std::min(tenths, (listed * 100 + own - 1) / own);
+    }
+    if (tenths >= 100) return "正价好物";
+    return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "") + "折起";
+}
+
 base::Json frontPage(const Catalogue& catalogue, const std::string& origin) {
     auto picture = [&](const std::string& path) { return origin + path; };
     base::Json document = base::Json::object();
@@ -136,7 +147,9 @@ base::Json frontPage(const Catalogue& catalogue, const std::string& origin) {
     }
 
     // Special offers: brands on sale, each opening its shop; "show all" opens the index of
-    // every activity.
+    // every activity. A brand's discount is its shop's deepest: the lowest share of its own
+    // price that a visitor's list quotes for one of its goods ("6.5折起"), rounded up so the
+    // tile never promises more than the shop gives; a shop with nothing discounted says so.
     const int64_t offerMinutes[] = {45, 5 * 60, 3 * 24 * 60, 26 * 60};
     base::Json offers = {{"title", "特价品牌"},
                          {"action", "internal:url=darev://zidevezazuz/page/bannerIndex"},
@@ -145,7 +158,7 @@ base::Json frontPage(const Catalogue& catalogue, const std::string& origin) {
         const CatalogueBrand& brand = catalogue.brands[at];
         offers["itemList"].push_back({{"name", brand.name},
                                       {"time", endTime(offerMinutes[at])},
-                                      {"discount", std::to_string(3 + static_cast<int>(at)) + "折起"},
+                                      {"discount", shopDiscountText(catalogue, brand.shopId)},
                                       {"image", picture(brand.logo)},
                                       {"action", shopAction(brand.shopId)}});
     }

@@ -30,6 +30,7 @@
 #include "sandbox/AddressBook.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
+#include "sandbox/ContentDocuments.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/MarketplaceSandbox.h"
 #include "sandbox/MessengerRoad.h"
@@ -437,6 +438,35 @@ TEST_F(ListPriceTest, EveryRoadNamesOnePlaceForAShop) {
     }
     for (const auto& offer : field(appServer("barcode.scan", {{"gtin", "6901234567892"}, {"size", 50}}, ""), "items"))
         expectAt("barcode", base::jsonString(offer, "sellerNick"), base::jsonString(offer, "addr"));
+}
+
+// The home page's special offers promise what their shops' lists quote a visitor: a brand's
+// "N折起" is its shop's deepest price against the item's own (rounded up to a tenth), and a
+// shop without a discount promises none.
+TEST_F(ListPriceTest, TheSpecialOffersDiscountIsTheirShopsDeepest) {
+    const auto page = sandbox::builtContentDocument("frontpage.json", "http://127.0.0.1");
+    ASSERT_TRUE(page);
+    const base::Json& offers = field(field(*page, "specialOffer"), "itemList");
+    ASSERT_FALSE(offers.empty());
+    for (const auto& offer : offers) {
+        const std::string action = base::jsonString(offer, "action");
+        SCOPED_TRACE(action);
+        ASSERT_EQ(action.rfind("shop:id=", 0), 0u);
+        const base::Json list = gateway("com.virivo.search.api.getShopItemList",
+                                        {{"shopId", action.substr(8)}, {"pageSize", "100"}}, "");
+        int64_t tenths = 100;
+        size_t rows = 0;
+        for (const auto& row : field(list, "itemsArray")) {
+            const auto own = centsOf(field(row, "reservePrice")), listed = centsOf(field(row, "salePrice"));
+            ASSERT_TRUE(own && listed && *own > 0);
+            if (*listed < *own) tenths = std::min(tenths, (*listed * 100 + *own - 1) / *own);
+            ++rows;
+        }
+        ASSERT_GT(rows, 0u);
+        const std::string expected = tenths >= 100 ? "正价好物"
+                                     : std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "") + "折起";
+        EXPECT_EQ(base::jsonString(offer, "discount"), expected);
+    }
 }
 
 // The seller's chat answers quote what the item page shows the shopper asking (a logged-in
