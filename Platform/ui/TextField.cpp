@@ -56,14 +56,9 @@ double alignedTop(const Rect& rect, double height, ControlContentVerticalAlignme
     return rect.y();
 }
 
-// Draws one line of text in `rect`, clipped, placed by the vertical alignment.
-void drawLine(GraphicsContext& context, const AttributedString& text, const Rect& rect,
+// Draws one laid-out line in `rect`, clipped, placed by the vertical alignment.
+void drawLine(GraphicsContext& context, const TextLayout& layout, const Rect& rect,
               ControlContentVerticalAlignment alignment) {
-    TextContainer container;
-    container.width = rect.width();
-    container.maximumNumberOfLines = 1;
-    container.lineBreakMode = LineBreakMode::Clip;
-    TextLayout layout(text, container);
     GraphicsStateSaver saver(context);
     context.clipToRect(rect);
     layout.draw(context, {rect.x(), alignedTop(rect, layout.size().height, alignment)});
@@ -326,20 +321,27 @@ void TextField::drawRect(GraphicsContext& context, const Rect&) {
             break;
         }
     }
-    double alpha = isEnabled() ? 1 : 0.5;
     if (text_.empty()) {
         if (placeholder_.empty())
             return;
-        TextAttributes attributes = baseAttributes();
-        attributes.foregroundColor = kPlaceholderColor.withAlpha(kPlaceholderColor.alpha * alpha);
-        drawLine(context, AttributedString(placeholder_, attributes), placeholderRectForBounds(bounds()),
-                 contentVerticalAlignment);
+        drawLine(context, placeholderLayout(), placeholderRectForBounds(bounds()), contentVerticalAlignment);
         return;
     }
     ShownLine line = shownLine();
     GraphicsStateSaver saver(context);
     context.clipToRect(line.rect);
     line.layout.draw(context, line.origin);
+}
+
+TextLayout TextField::placeholderLayout() const {
+    TextAttributes attributes = baseAttributes();
+    const double alpha = isEnabled() ? 1 : 0.5;
+    attributes.foregroundColor = kPlaceholderColor.withAlpha(kPlaceholderColor.alpha * alpha);
+    TextContainer container;
+    container.width = placeholderRectForBounds(bounds()).width();
+    container.maximumNumberOfLines = 1;
+    container.lineBreakMode = LineBreakMode::TruncateTail;
+    return TextLayout(AttributedString(placeholder_, attributes), container);
 }
 
 TextField::ShownLine TextField::shownLine() const {

@@ -125,6 +125,9 @@ public:
     void drawRect(GraphicsContext& context, const Rect& rect) override;
     // The shown text (bullets for secure entry), or the placeholder when there is no text.
     std::optional<std::string> dumpText() const override;
+    // The placeholder as drawn in its rectangle: one line that ends at a whole character with
+    // "…" when it is wider than the field.
+    TextLayout placeholderLayout() const;
     void initWithFrame(const Rect& frame) override;
 
 protected:

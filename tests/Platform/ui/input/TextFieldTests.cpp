@@ -221,4 +221,40 @@ TEST_F(TextFieldTest, TextViewTypesLinesAndGrowsItsContent) {
     EXPECT_EQ(textView->selectedRange(), (TextRange{base::utf16Length(textView->text()), 0}));
 }
 
+// A placeholder wider than the field ends at a whole character with "…", never cut through a
+// glyph; one that fits is drawn whole.
+TEST_F(TextFieldTest, LongPlaceholderEndsAtAWholeCharacterWithAnEllipsis) {
+    struct Case {
+        std::string placeholder;
+        bool truncated;
+    };
+    const Case cases[] = {
+        {"在青瓷坊 升级版 釉下彩马克杯中搜索", true},
+        {"在😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀中搜索", true},  // pairs of UTF-16 units
+        {"在周末清仓中搜索", false},
+    };
+    for (const auto& c : cases) {
+        auto field = TextField::create({0, 0, 150, 32});
+        field->setPlaceholder(c.placeholder);
+        const auto layout = field->placeholderLayout();
+        const double width = field->placeholderRectForBounds(field->bounds()).width();
+        ASSERT_EQ(layout.lines().size(), 1u) << c.placeholder;
+        const auto& runs = layout.lines()[0].runs;
+        ASSERT_FALSE(runs.empty()) << c.placeholder;
+        EXPECT_EQ(layout.isTruncated(), c.truncated) << c.placeholder;
+        EXPECT_EQ(runs.back().isEllipsis, c.truncated) << c.placeholder;
+        EXPECT_LE(layout.size().width, width) << c.placeholder;
+        size_t kept = 0;
+        for (const auto& run : runs)
+            if (!run.isEllipsis) kept = std::max(kept, run.range.location + run.range.length);
+        // The kept characters are a prefix whose end is a character boundary of the text.
+        const std::string prefix = base::utf16Substring(c.placeholder, 0, kept);
+        EXPECT_EQ(c.placeholder.compare(0, prefix.size(), prefix), 0) << c.placeholder;
+        EXPECT_EQ(base::utf16Length(prefix), kept) << c.placeholder << " cut inside a character";
+        if (!c.truncated) {
+            EXPECT_EQ(prefix, c.placeholder);
+        }
+    }
+}
+
 }  // namespace
