@@ -112,6 +112,8 @@ void KVRechargeListViewController::viewDidLoad() {
         if (auto s = weak.lock()) s->pickBtnPressed();
     });
     inputField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    inputField->keyboardType = ui::KeyboardType::NumberPad;
+    inputField->returnKeyType = ui::ReturnKeyType::Done;
     inputField->accessibilityIdentifier = "recharge-entry";
     if (auto recharge = rechargeScreen()) inputField->setText(recharge->inputField->text());
     inputField->setDelegate(self);

@@ -81,9 +81,36 @@ std::string returnLabel(ui::ReturnKeyType type) {
     return "换行";
 }
 
+// Fields for numbers (a phone number, a post code, an amount) get the phone's number pad:
+// digits in a 3 by 4 grid, with "+" for phone numbers or "." for amounts beside the 0.
+bool numberPad(const ui::TextInputTraits& t) {
+    using ui::KeyboardType;
+    return t.keyboardType == KeyboardType::NumberPad || t.keyboardType == KeyboardType::PhonePad ||
+           t.keyboardType == KeyboardType::DecimalPad;
+}
+
+// An empty stretch of a row: it takes room and is no key.
+Cap gap(double units) { return {"", Action::Text, "", units}; }
+
+std::vector<std::vector<Cap>> padRows(ui::KeyboardType type) {
+    constexpr double kThird = 10.0 / 3;
+    std::vector<std::vector<Cap>> out;
+    for (const char* row : {"123", "456", "789"}) {
+        std::vector<Cap> caps;
+        for (const char* c = row; *c; ++c) caps.push_back(symbol(std::string(1, *c), kThird));
+        out.push_back(caps);
+    }
+    Cap extra = type == ui::KeyboardType::PhonePad    ? symbol("+", kThird)
+                : type == ui::KeyboardType::DecimalPad ? symbol(".", kThird)
+                                                       : gap(kThird);
+    out.push_back({extra, symbol("0", kThird), Cap{"⌫", Action::Delete, "", kThird}});
+    return out;
+}
+
 std::vector<std::vector<Cap>> rows() {
     const auto& s = state();
     const ui::TextInputTraits input = traits();
+    if (numberPad(input)) return padRows(input.keyboardType);
     const bool chinese = s.layout == KeyboardPanel::Layout::Chinese && !latinOnly(input);
     std::vector<std::vector<Cap>> out;
     if (!s.numbers) {
@@ -135,6 +162,10 @@ std::vector<Key> layoutKeys(const ui::Rect& board) {
         const double y = board.y() + kTopInset + pitch * double(r);
         for (const auto& cap : all[r]) {
             const double w = cap.units * width;
+            if (cap.action == Action::Text && cap.label.empty()) {
+                x += w;
+                continue;
+            }
             Key key;
             key.frame = ui::Rect(x + kKeyGapX / 2, y + kKeyGapY / 2, w - kKeyGapX, pitch - kKeyGapY);
             key.label = cap.label;

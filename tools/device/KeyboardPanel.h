@@ -3,8 +3,9 @@
 // look: Chinese punctuation) or a Latin layout, each with a letters and a numbers page, the
 // phone's keys that do something named in Chinese on both (空格, 换行, 完成, ...); its keys type
 // into the editing field through ui::Keyboard. The editing field's
-// settings shape it: its return key type names the return key (发送, 搜索, ...), and a field
-// for a password or Latin text (ASCII-capable, URL, e-mail) gets the Latin layout only. The Chinese layout's
+// settings shape it: its return key type names the return key (发送, 搜索, ...), a field
+// for a password or Latin text (ASCII-capable, URL, e-mail) gets the Latin layout only, and a
+// number field (number, phone or decimal pad) the number pad of digits alone. The Chinese layout's
 // letters type as they are: the phone has no pinyin composition (a person composes Chinese
 // with the device page's own input, which types through ui::Keyboard too).
 //

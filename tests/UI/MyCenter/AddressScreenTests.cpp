@@ -198,6 +198,10 @@ TEST_F(AddressScreenTest, TheFirstAddressIsOfferedThenTypedPickedAndAddedAsTheCh
         field->becomeFirstResponder();
         field->insertText(typed);
     };
+    // The phone number and the post code are typed on the number pad, the name on letters.
+    EXPECT_EQ(editor->nameTextField()->keyboardType, ui::KeyboardType::Default);
+    EXPECT_EQ(editor->mobileTextField()->keyboardType, ui::KeyboardType::NumberPad);
+    EXPECT_EQ(editor->postTextFiled()->keyboardType, ui::KeyboardType::NumberPad);
     type(editor->nameTextField(), "王五");
     type(editor->mobileTextField(), "13700137000");
     type(editor->postTextFiled(), "100010");

@@ -273,6 +273,9 @@ TEST_F(RechargeScreen, NumberEntryFormatsTypingAndHandsTheNumberBack) {
     ASSERT_TRUE(entry->histroyTableView);
     EXPECT_EQ(entry->historyItems.size(), 1u);
     auto& field = *entry->inputField;
+    // A phone number is typed on the number pad; its return key is Done.
+    EXPECT_EQ(field.keyboardType, ui::KeyboardType::NumberPad);
+    EXPECT_EQ(field.returnKeyType, ui::ReturnKeyType::Done);
 
     struct Case {
         std::string before;

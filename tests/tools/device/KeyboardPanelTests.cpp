@@ -167,6 +167,51 @@ TEST_F(KeyboardPanelTest, TheFieldsSettingsNameTheReturnKeyAndPasswordsAndAddres
     EXPECT_EQ(KeyboardPanel::layout(), KeyboardPanel::Layout::Chinese);
 }
 
+// Number fields get the number pad: digits only, with "+" for phone numbers and "." for
+// amounts; its keys type digits and delete, and a text field after it has letters again.
+TEST_F(KeyboardPanelTest, NumberFieldsGetTheNumberPad) {
+    const struct {
+        ui::KeyboardType type;
+        const char* extra;  // the key beside the 0, if any
+    } cases[] = {
+        {ui::KeyboardType::NumberPad, nullptr},
+        {ui::KeyboardType::PhonePad, "+"},
+        {ui::KeyboardType::DecimalPad, "."},
+    };
+    for (const auto& c : cases) {
+        field->setText("");
+        field->keyboardType = c.type;
+        edit();
+        std::vector<std::string> labels;
+        for (const auto& k : KeyboardPanel::keys()) labels.push_back(k.label);
+        std::vector<std::string> want{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+        if (c.extra) want.push_back(c.extra);
+        want.push_back("0");
+        want.push_back("⌫");
+        EXPECT_EQ(labels, want) << int(c.type);
+        // Every key is inside the keyboard, none over another.
+        const auto keys = KeyboardPanel::keys();
+        for (size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_TRUE(ui::Keyboard::frame().contains(keys[i].frame.origin)) << keys[i].label;
+            for (size_t j = i + 1; j < keys.size(); ++j)
+                EXPECT_FALSE(keys[i].frame.intersects(keys[j].frame)) << keys[i].label << keys[j].label;
+        }
+        tap("1");
+        tap("3");
+        tap("8");
+        tap("⌫");
+        tap("0");
+        EXPECT_EQ(field->text(), "130") << int(c.type);
+        EXPECT_EQ(appTaps, 0);
+        field->resignFirstResponder();
+        env.fastForwardBy(ui::Keyboard::kAnimationDuration);
+    }
+    field->keyboardType = ui::KeyboardType::Default;
+    edit();
+    EXPECT_TRUE(key("q"));
+    EXPECT_TRUE(key("空格"));
+}
+
 // Pixels of the keyboard's grey in its strip along the bottom of the screen.
 int keyboardGrey(const ui::Image& screen) {
     const ui::Bitmap pixels = screen.bitmap();
