@@ -299,6 +299,7 @@ void BedTimeView::buildViewDetail() {
     addSubview(bgView);
     std::weak_ptr<BedTimeView> weak = std::static_pointer_cast<BedTimeView>(sharedFromThis());
     const double columns[] = {0, 107, 214};
+    constexpr double kTextInset = 10;
     for (size_t at = 0; at < items_.size() && at < 3; ++at) {
         const ZDSBedtimeItem& item = items_[at];
         auto column = ui::View::create({columns[at], 1, 106, 161});
@@ -306,10 +307,13 @@ void BedTimeView::buildViewDetail() {
         auto picture = makePictureView({0, 0, 106, 106}, PictureFit::Fill);
         column->addSubview(picture);
         loadPicture(item.image, picture);
-        auto name = label({0, 116, 106, 12}, 12, ui::Color::black(), item.name.value_or(""));
+        // The texts keep the 10-point margin of the app's lists: a long name ends in "…" short
+        // of the screen's and the column's edges.
+        auto name = label({kTextInset, 116, 106 - 2 * kTextInset, 12}, 12, ui::Color::black(), item.name.value_or(""));
         name->setTextAlignment(ui::TextAlignment::Center);
         column->addSubview(name);
-        auto discount = label({0, 134, 106, 12}, 12, ui::Color::hex(0xB00000), item.discount.value_or(""));
+        auto discount = label({kTextInset, 134, 106 - 2 * kTextInset, 12}, 12, ui::Color::hex(0xB00000),
+                              item.discount.value_or(""));
         discount->setTextAlignment(ui::TextAlignment::Center);
         column->addSubview(discount);
         auto button = clearButton({0, 0, 106, 120}, static_cast<int>(at));

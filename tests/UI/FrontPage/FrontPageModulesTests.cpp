@@ -159,6 +159,18 @@ TEST_F(FrontPageModulesTest, NightBuysShowAColumnPerEntryUpToThree) {
     for (auto& button : buttonsIn(*view->bgView)) tags.push_back(button->tag);
     EXPECT_EQ(tags, (std::vector<int>{0, 1}));
     EXPECT_EQ(view->bgView->subviews()[1]->frame().origin.x, 107);
+    // Each column's name and price keep a margin from the screen's and the column's edges.
+    for (size_t at = 0; at < 2; ++at) {
+        const auto& column = view->bgView->subviews()[at];
+        int labels = 0;
+        for (const auto& sub : column->subviews())
+            if (std::dynamic_pointer_cast<ui::Label>(sub)) {
+                ++labels;
+                EXPECT_GE(sub->frame().x(), 10) << at;
+                EXPECT_LE(sub->frame().maxX(), column->frame().width() - 10) << at;
+            }
+        EXPECT_EQ(labels, 2) << at;
+    }
     view->touchBtnClick(1);
     view->touchBtnClick(2);  // no third column
     EXPECT_EQ(home->actions, (std::vector<std::string>{"item:id=2"}));
