@@ -72,7 +72,9 @@ void DarevChannelStyle1CellView::build() {
     addSubview(iconView);
     const std::string caption = styleData ? styleData->caption.value_or("") : "";
     const ui::Font font = ui::Font::systemFont(12);
-    const double height = ui::sizeWithFont(caption, font, {w - 60, ui::kUnlimited}, ui::LineBreakMode::TruncateTail).height;
+    // The label shows one line, cut with "…": it is one line high, so that short and long
+    // captions of a row sit at one height.
+    const double height = ui::sizeWithFont(caption, font, {ui::kUnlimited, ui::kUnlimited}, ui::LineBreakMode::TruncateTail).height;
     captionLabel = ui::Label::create({0, 78, w, height});
     captionLabel->setText(caption);
     captionLabel->setFont(font);

@@ -208,6 +208,25 @@ TEST_F(ChannelGridTest, EntriesFillRowsOfThreeAndSkipOtherStyles) {
     EXPECT_EQ(cached->cells.size(), 9u);
 }
 
+TEST_F(ChannelGridTest, ShortAndLongCaptionsOfARowSitAtOneHeight) {
+    base::Json elements = base::Json::array();
+    const char* captions[] = {"出行", "一周新发现", "全部活动"};
+    for (int id = 1; id <= 3; ++id) {
+        auto made = entry(id, 1, "banner:id=1");
+        made["caption"] = captions[id - 1];
+        elements.push_back(made);
+    }
+    configure(elements);
+    auto page = open();
+    ASSERT_TRUE(env.runUntil([&] { return cells(*page).size() == 3; }));
+    auto shown = cells(*page);
+    for (const auto& cell : shown) {
+        ASSERT_TRUE(cell->captionLabel);
+        EXPECT_EQ(cell->captionLabel->frame(), shown[0]->captionLabel->frame()) << cell->captionLabel->text();
+        EXPECT_EQ(cell->captionLabel->numberOfLines(), 1);
+    }
+}
+
 TEST_F(ChannelGridTest, TappingANewEntryRemembersItAndRoutesWithItsContext) {
     base::removeItem(DarevChannelStyle1CellView::seenEntriesPath());
     configure({entry(5, 1, "banner:id=205"), entry(7, 1, "banner:id=207")});
