@@ -59,10 +59,14 @@ void PostActivityTableCell::initWithStyle(ui::TableViewCellStyle style, const st
     content.addSubview(strip);
 
     // What lies on the white card is drawn on it.
+    // Posts' photos keep their shape: a square photo in the wide banner stands whole in its
+    // middle rather than stretched across it.
     bannerView = ZDImageView::create({5, 5, 294, 98});
+    bannerView->setStyle(ZDImageViewStyleAspectFit);
     card->addSubview(bannerView);
     for (size_t i = 0; i < thumbViews.size(); ++i) {
         thumbViews[i] = ZDImageView::create({5 + 98.0 * static_cast<double>(i), 5, 98, 98});
+        thumbViews[i]->setStyle(ZDImageViewStyleAspectFit);
         card->addSubview(thumbViews[i]);
     }
 

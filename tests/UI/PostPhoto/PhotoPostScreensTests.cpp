@@ -23,6 +23,7 @@
 #include "base/Clock.h"
 #include "sandbox/RoadSupport.h"
 #include "ui/BarButtonItem.h"
+#include "ui/Image.h"
 #include "ui/ImageCodec.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
@@ -106,6 +107,12 @@ TEST_F(PhotoPostScreens, ActivityPageShowsTheShopsAlbumSetsAndOpensPostsAndRules
     EXPECT_EQ(cell->counterLabels[0]->text(), std::to_string(page->rows[1].photoNum));
     // The counter sits centred with its icon: icon x + 17 + 5 is the number's x.
     EXPECT_EQ(cell->counterLabels[0]->frame().origin.x, cell->counterIcons[0]->frame().origin.x + 22);
+    // Photos keep their shape: a round logo stays round in the wide banner and in a thumbnail
+    // of a photo taller than wide.
+    cell->bannerView->setImage(ui::Image::filled({400, 400}, ui::Color::whiteColor()));
+    EXPECT_EQ(cell->bannerView->imageDrawRect(), (ui::Rect{98, 0, 98, 98}));
+    cell->thumbViews[0]->setImage(ui::Image::filled({200, 400}, ui::Color::whiteColor()));
+    EXPECT_EQ(cell->thumbViews[0]->imageDrawRect(), (ui::Rect{24.5, 0, 49, 98}));
 
     page->tableViewDidSelectRowAtIndexPath(*page->tableView, {0, 0});
     env.runUntilIdle();
