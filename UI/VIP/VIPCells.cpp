@@ -1,6 +1,7 @@
 #include "UI/VIP/VIPCells.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Assist/ZDImage.h"
 #include "Logic/Engine/ZDVIPModels.h"
@@ -259,7 +260,14 @@ void HomeItemCell::resetItemCell(const std::shared_ptr<ZDLogicModel_VIPItem>& it
             condition = item->useCondition.value_or("");
         useConditionLabel->setHidden(false);
         useConditionLabel->setText(condition);
-        remainLabel->setFrame({152, condition.empty() ? 56.0 : 76.0, 153, 11});
+        // A date with a condition ("有效期至…，满199元可用") is wider than the column: it takes a
+        // second line, and the remain line moves down under it, so the condition shows whole.
+        const ui::Font font = ui::Font::systemFont(11);
+        const bool twoLines = ui::sizeWithFont(condition, font).width > 153;
+        const double height = twoLines ? std::ceil(font.lineHeight()) * 2 : 11;
+        useConditionLabel->setNumberOfLines(twoLines ? 2 : 1);
+        useConditionLabel->setFrame({152, 59, 153, height});
+        remainLabel->setFrame({152, condition.empty() ? 56.0 : 65.0 + height, 153, 11});
     } else {
         homeTitleLabel->setText(item->itemName.value_or(""));
         const std::string orgPrice = vipLocalized("vip_homeItem_orgPrice", {item->orgPrice.value_or("")});

@@ -24,6 +24,7 @@
 #include "ui/Label.h"
 #include "ui/ProgressHUD.h"
 #include "ui/NavigationController.h"
+#include "ui/TextLayout.h"
 #include "ui/Window.h"
 
 namespace {
@@ -73,6 +74,23 @@ TEST(ClubItemCell, OfferTextCaptionAndTimeLine) {
     EXPECT_FALSE(cell->specConditionView->isHidden());
     cell->resetItemCell(ZDLogicModel_VIPItem::initWithDictionary({{"activityType", 1}, {"status", 1}}));
     EXPECT_EQ(cell->remainLabel->frame().origin.y, 56);
+
+    // A date with a condition is shown whole on two lines, the remain line under it and above
+    // the button.
+    cell->resetItemCell(ZDLogicModel_VIPItem::initWithDictionary(
+        {{"activityType", 1}, {"status", 1}, {"memberRank", 1},
+         {"stepList", {{{"key", "1"}, {"validDate", "2027-12-31"}, {"useConditions", "满199元可用"}}}}}));
+    const auto& condition = *cell->useConditionLabel;
+    EXPECT_EQ(condition.text(), vipLocalized("vip_homeItem_useCondition_validDate", {"2027-12-31", "满199元可用"}));
+    ui::TextContainer box;
+    box.width = condition.frame().width();
+    box.height = condition.frame().height();
+    box.maximumNumberOfLines = condition.numberOfLines();
+    box.lineBreakMode = ui::LineBreakMode::TruncateTail;
+    EXPECT_FALSE(ui::TextLayout(ui::AttributedString(condition.text(), {.font = condition.font()}), box).isTruncated())
+        << "the condition is cut";
+    EXPECT_GE(cell->remainLabel->frame().y(), condition.frame().maxY());
+    EXPECT_LE(cell->remainLabel->frame().maxY(), cell->actionButton->frame().y());
 
     EXPECT_EQ(HomeItemCell::getDisplayTimeString(90000, 0), vipLocalized("vip_homeItem_time_day_begin", {"1"}));
     EXPECT_EQ(HomeItemCell::getDisplayTimeString(0, 0), vipLocalized("vip_homeItem_time_min_end", {"0"}));
