@@ -79,6 +79,7 @@ void ZDSplitOrderViewController::viewDidLoad() {
     view()->setBackgroundColor(UIColorEX::colorWithHexValue(0xF2F2F2));
 
     stateBar_ = ZDSegmentedControl::create({10, 5, bounds.size.width - 20, kStateBarHeight - 10});
+    stateBar_->setTintColor(UIColorEX::colorWithHexValue(0xB00000));  // the app's red, as its other bars
     for (size_t k = 0; k < std::size(kTypeTitles); ++k)
         stateBar_->insertSegmentWithTitle(kTypeTitles[k], k);
     const auto current = std::find(std::begin(kOrderTypes), std::end(kOrderTypes), orderType_);

@@ -46,6 +46,8 @@
 #include "UI/MyCenter/ZDCollectItemOnWebSiteViewController.h"
 #include "UI/MyCenter/ZDCollectShopViewController.h"
 #include "UI/Shop/ShopController.h"
+#include "Assist/UIColorEX.h"
+#include "UI/Kit/ZDSegmentedControl.h"
 #include "UI/Order/ZDSplitOrderViewController.h"
 #include "base/Bundle.h"
 #include "base/FileManager.h"
@@ -181,6 +183,12 @@ TEST_F(MyDarevScreenTest, LoggedOutAnOrderCellAsksForTheLoginAndOpensItsListOnce
     auto list = listShown();
     ASSERT_TRUE(list);
     EXPECT_EQ(list->orderType(), ZDSplitOrderViewController::kAwaitingReceipt);
+    // The list's kind bar is in the app's red, not the system's blue.
+    std::shared_ptr<ZDSegmentedControl> kinds;
+    for (const auto& sub : list->view()->subviews())
+        if (auto bar = std::dynamic_pointer_cast<ZDSegmentedControl>(sub)) kinds = bar;
+    ASSERT_TRUE(kinds);
+    EXPECT_EQ(kinds->tintColor(), UIColorEX::colorWithHexValue(0xB00000));
     EXPECT_EQ(page->lastCellType(), 0);
     page->myDarevLoginViewControllerLoginSuccess(*screen);
     env.runUntilIdle();
