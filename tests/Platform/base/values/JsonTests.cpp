@@ -87,17 +87,19 @@ TEST(Json, ParseRefusesDocumentsNestedTooDeep) {
     EXPECT_EQ(jsonNestingDepth(R"({"a":[1,{"b":"]]]"}],"c":{}})"), 3u);
 }
 
+// A JSON object of about `bytes` bytes whose keys are distinct numbers.
+std::string objectOfNumberedKeys(size_t bytes) {
+    std::string text = "{";
+    for (size_t key = 0; text.size() < bytes; ++key)
+        text += (key ? ",\"" : "\"") + std::to_string(key * 7919) + "\":" + std::to_string(key);
+    return text + "}";
+}
+
 // An object of n distinct keys from outside costs time linear in n to read and to look
 // through: one of 256 KiB is parsed, and each of its keys found, at about eight times the
 // cost of one an eighth its size (a search through the keys made it 64 times).
 TEST(Json, ManyKeyObjectsParseAndAnswerLookupsInLinearTime) {
-    auto object = [](size_t bytes) {
-        std::string text = "{";
-        for (size_t key = 0; text.size() < bytes; ++key)
-            text += (key ? ",\"" : "\"") + std::to_string(key * 7919) + "\":" + std::to_string(key);
-        return text + "}";
-    };
-    test::expectLinearTime(object, [](const std::string& text) {
+    test::expectLinearTime(objectOfNumberedKeys, [](const std::string& text) {
         const std::optional<Json> parsed = parseJson(text);
         ASSERT_TRUE(parsed && parsed->is_object());
         const Json& read = *parsed;
@@ -198,13 +200,7 @@ TEST(Json, KeysSharingTheLibraryHashParseInLinearTime) {
 // Erasing an object's keys from its end costs each key only its own slot, and erasing any key
 // leaves every other one found where it is (each erase built the whole index again).
 TEST(Json, ErasingKeysFromTheEndTakesLinearTime) {
-    auto object = [](size_t bytes) {
-        std::string text = "{";
-        for (size_t key = 0; text.size() < bytes; ++key)
-            text += (key ? ",\"" : "\"") + std::to_string(key * 7919) + "\":" + std::to_string(key);
-        return text + "}";
-    };
-    test::expectLinearTime(object, [](const std::string& text) {
+    test::expectLinearTime(objectOfNumberedKeys, [](const std::string& text) {
         std::optional<Json> parsed = parseJson(text);
         ASSERT_TRUE(parsed && parsed->is_object());
         const std::string first = parsed->begin().key();

@@ -12,25 +12,20 @@
 
 #include "SDK/Scanner/Engine/Reader.h"
 #include "SDK/Scanner/Pictures/CodePictures.h"
+#include "ScanRegion.h"
 
 using namespace barcode;
 using ZXing::BarcodeFormat;
 
 namespace heldcode {
 
-constexpr int kFrameW = 640, kFrameH = 480;
-constexpr int kRoiX = 140, kRoiY = 60, kRoiSide = 360;
-constexpr int kMask = 0x27f;  // the scan screen's kinds of code
-
-std::string zxingReadsRegion(const codepics::Gray& page, BarcodeFormat format) {
-    const uint8_t* region = page.pixels.data() + static_cast<size_t>(kRoiY) * page.width + kRoiX;
-    ZXing::DecodeHints hints;
-    hints.setFormats(format);
-    auto result = ZXing::ReadBarcode({region, kRoiSide, kRoiSide, ZXing::ImageFormat::Lum, page.width}, hints);
-    if (!result.isValid()) return {};
-    const auto& bytes = result.bytes();
-    return std::string(bytes.begin(), bytes.end());
-}
+using scanregion::kFrameH;
+using scanregion::kFrameW;
+using scanregion::kMask;
+using scanregion::kRoiSide;
+using scanregion::kRoiX;
+using scanregion::kRoiY;
+using scanregion::zxingReadsRegion;
 
 struct Code {
     BarcodeFormat format;
