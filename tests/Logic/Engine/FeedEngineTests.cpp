@@ -131,7 +131,8 @@ TEST_F(FeedEngineTest, FeedPageCarriesA64BitPositionAndTheDirection) {
     auto older = reply<ZDFeedListResponse>(1);
     ASSERT_TRUE(older);
     ASSERT_EQ(older->rows.size(), 10u);
-    EXPECT_EQ(older->rows.front()->feed_id, first->rows.back()->feed_id - 1) << "the next post, none skipped";
+    // Posts of the stream are numbered two apart (a deck of the newest takes the odd number).
+    EXPECT_EQ(older->rows.front()->feed_id, first->rows.back()->feed_id - 2) << "the next post, none skipped";
     EXPECT_EQ(recorder->directions, (std::vector<int32_t>{-1, 1}));
 }
 

@@ -18,6 +18,7 @@
 #include "sandbox/CashierRoad.h"
 #include "sandbox/Catalogue.h"
 #include "support/CashierSettings.h"
+#include "support/ShopperAddress.h"
 #include "support/TestEnvironment.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
@@ -33,6 +34,8 @@ protected:
         cashier = dynamic_cast<sandbox::CashierRoad*>(sandbox.server().road("cashier"));
         ASSERT_NE(cashier, nullptr);
         sandbox.logIn("shopper");
+        // The shopper's own address, which the order form sends to.
+        ASSERT_FALSE(test::giveAddress(sandbox.server().dataFolder(), "shopper").empty());
         base::AppSettings::setOverrides(base::Json{{"payment", test::cashierPaymentSettings(
                                                                    sandbox.server().baseURL(), sandbox::CashierRoad::kGatewayPath,
                                                                    cashier->publicKeyPem())}});

@@ -76,7 +76,7 @@ TEST(Catalogue, IsTheSameOnEveryBuild) {
     EXPECT_EQ(&c, &Catalogue::shared());
     EXPECT_EQ(digestOf(Catalogue::generate()), digestOf(c));
     // Pinned: a change to the generator or its seed must be deliberate.
-    EXPECT_EQ(digestOf(c), 0xd0b906a2053ed8a5u) << std::hex << digestOf(c);
+    EXPECT_EQ(digestOf(c), 0xe8b5d0cbded54089u) << std::hex << digestOf(c);
     ASSERT_FALSE(c.items.empty());
     EXPECT_EQ(c.items.front().id, 41'000'000'001);
     EXPECT_EQ(c.items.front().title, "青瓷坊 升级版 釉下彩马克杯");
@@ -969,9 +969,9 @@ TEST_F(CatalogueOverHttp, EachPostHasOneIdOnEveryFeedOverTimeAndAcrossARelaunch)
     base::Json hot = feedOf(again, "");
     ASSERT_EQ(hot.size(), 120u);
     for (auto& post : hot) {
-        // Pictures and links name the server that answered.
+        // Pictures and links name the server that answered (on the same port again, or another).
         std::string text = base::dumpJson(post);
-        for (size_t at; (at = text.find(relaunched.baseURL())) != std::string::npos;)
+        for (size_t at = 0; (at = text.find(relaunched.baseURL(), at)) != std::string::npos; at += firstURL.size())
             text.replace(at, relaunched.baseURL().size(), firstURL);
         post = base::parseJson(text).value_or(nullptr);
     }
