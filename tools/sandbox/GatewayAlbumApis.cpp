@@ -242,7 +242,7 @@ private:
             for (int k = 0; k < 3 && !pictures.empty(); ++k) {
                 base::Json photos = base::Json::array();
                 for (int p = 0; p <= k && p < 3; ++p) photos.push_back(pictures[(k + p) % pictures.size()]);
-                auto entry = album(next++, set.id, set.brandSiteId, kShowNicks[k], "穿上很合身，颜色正，推荐！", photos);
+                auto entry = album(next++, set.id, set.brandSiteId, kShowNicks[k], "收到了，做工很好，颜色正，推荐！", photos);
                 if (k == 0)
                     entry["comments"] = base::Json::array({{{"comment", "好看！"}, {"nick", "lily_shop"}, {"date", "06-02 09:00"}},
                                                            {{"comment", "求链接"}, {"nick", "阿青"}, {"date", "06-02 10:30"}}});
