@@ -53,6 +53,12 @@ void appTrace(std::string_view line) {
         capture->add(std::string(line));
 }
 
+// Formats `args` by `format` and hands the line to `emit`; a format that fails writes nothing.
+static void emitFormatted(const char* format, va_list args, void (*emit)(std::string_view line)) {
+    if (auto message = formatv(format, args))
+        emit(*message);
+}
+
 void appTracef(const char* format, ...) {
     if (!format)
         return;
@@ -63,10 +69,8 @@ void appTracef(const char* format, ...) {
     }
     va_list args;
     va_start(args, format);
-    auto message = formatv(format, args);
+    emitFormatted(format, args, appTrace);
     va_end(args);
-    if (message)
-        appTrace(*message);
 }
 
 std::string readableTypeName(const std::type_info& type) {
@@ -96,10 +100,8 @@ void appLogf(const char* format, ...) {
         return;
     va_list args;
     va_start(args, format);
-    auto message = formatv(format, args);
+    emitFormatted(format, args, appLog);
     va_end(args);
-    if (message)
-        appLog(*message);
 }
 
 AppLogCapture::AppLogCapture() {
