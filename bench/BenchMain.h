@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "base/DispatchQueue.h"
+#include "base/HeapPolicy.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "net/HttpRequest.h"
@@ -87,6 +88,9 @@ private:
 // Parses the arguments and runs the benchmarks (through `reporter` when given); 1 on an
 // unknown argument or when a run ended in an error.
 inline int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr) {
+    // The process keeps its freed heap as darev's host does, so both sides of a benchmark
+    // run over the allocator the app has.
+    base::keepHeapBetweenFrames();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

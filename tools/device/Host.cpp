@@ -24,6 +24,7 @@
 #include "net/UrlParts.h"
 #include "base/Application.h"
 #include "base/FileManager.h"
+#include "base/HeapPolicy.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/StringUtil.h"
@@ -686,6 +687,7 @@ int hostMain(int argc, char** argv, const AppFactory& app) {
     // signing key) are for the person running darev alone: every file and folder the process
     // makes, the libraries' too (SQLite, downloads), is the owner's only.
     ::umask(077);
+    base::keepHeapBetweenFrames();
     if (!options.journey.empty())
         startJourneyClock(options.journeyStart.value_or(*parseJourneyDate(kJourneyStart)));
     base::RunLoop::main();
