@@ -398,9 +398,17 @@ void PurchaseController::addToLocalCart(const std::shared_ptr<ZDDetail>& detail,
     line.itemDisplayPart->title = detail->item ? detail->item->title : "";
     line.itemDisplayPart->pic = detail->item && !detail->item->images.empty() ? detail->item->images.front() : "";
     std::string skuInfo;
+    std::string chosenPicture;
     if (sku && detail->sku)
-        for (const auto& value : detail->sku->getProps(sku->propPath))
+        for (const auto& value : detail->sku->getProps(sku->propPath)) {
             skuInfo += value->propName + ":" + (!value->valueAlias.empty() ? value->valueAlias : value->valueName) + " ";
+            if (chosenPicture.empty())
+                chosenPicture = value->imgUrl;
+        }
+    // The line shows what the shopper chose, as the server's cart does: the first chosen value
+    // with a picture of its own (a colour), else the item's main picture.
+    if (!chosenPicture.empty())
+        line.itemDisplayPart->pic = chosenPicture;
     line.itemDisplayPart->skuInfo = skuInfo;
     const int pieces = std::atoi(quantityText.c_str());
     line.itemDisplayPart->quantity = pieces;

@@ -324,6 +324,16 @@ TEST_F(PurchaseBuyTest, LoggedOutTheLineGoesToTheLocalCartWithItsServicesPricedA
     EXPECT_EQ(line.price->unitPrice.substr(0, line.price->unitPrice.find('.')), std::to_string(sku.priceCents));
     const int64_t twoYears = sku.priceCents / 10;
     EXPECT_EQ(line.additionalDisplayPart["售后服务"], "延长保修延保两年:" + std::to_string(twoYears) + ",送货上门:0");
+    // The line shows the chosen colour's own picture, as the server's cart does after a login.
+    std::string colourPicture;
+    for (const auto& property : item.skuProperties)
+        for (const auto& value : property.values)
+            if (colourPicture.empty() && !value.picture.empty() &&
+                sku.path.find(std::to_string(property.id) + ":" + std::to_string(value.id)) != std::string::npos)
+                colourPicture = value.picture;
+    ASSERT_FALSE(colourPicture.empty());
+    ASSERT_NE(colourPicture, item.picture);
+    EXPECT_TRUE(line.itemDisplayPart->pic.ends_with(colourPicture)) << line.itemDisplayPart->pic;
 
     // The attribution record of a sheet from a channel: one per item and SKU.
     const std::string key = std::to_string(item.id) + ":" + std::to_string(sku.id);
