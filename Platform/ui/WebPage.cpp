@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 
 #include "base/Json.h"
 #include "base/StringUtil.h"
@@ -337,6 +338,38 @@ double lengthAttribute(const std::string& text) {
     return rest.empty() || base::equalsIgnoringAsciiCase(rest, "px") ? value : 0;
 }
 
+// The block array of the last page freed, emptied and kept for the next page read. A page of
+// many tags needs more room for its blocks than the allocator keeps for reuse (a megabyte of
+// tags, about 37 MB), so without it each read maps and faults fresh memory (some 9,000 pages
+// for that megabyte) and its time grows faster than the page. One array is kept, the larger
+// when two are freed, and none whose room is over kMaxBytes; any thread may free a page.
+class SpareBlocks {
+public:
+    static constexpr size_t kMaxBytes = size_t{128} << 20;
+
+    static SpareBlocks& shared() {
+        static auto* spare = new SpareBlocks();
+        return *spare;
+    }
+    // The kept array (empty, perhaps with room), or a new one.
+    std::vector<WebBlock> take() {
+        std::lock_guard guard(lock_);
+        return std::move(blocks_);
+    }
+    void keep(std::vector<WebBlock> blocks) {
+        blocks.clear();
+        if (blocks.capacity() > kMaxBytes / sizeof(WebBlock))
+            return;
+        std::lock_guard guard(lock_);
+        if (blocks.capacity() > blocks_.capacity())
+            blocks_.swap(blocks);
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<WebBlock> blocks_;
+};
+
 // Gathers the drawable blocks while the scan walks the document.
 class BlockBuilder {
 public:
@@ -475,6 +508,8 @@ std::shared_ptr<const WebPage> WebPage::parse(std::string source, std::string mi
     return page;
 }
 
+WebPage::~WebPage() { SpareBlocks::shared().keep(std::move(blocks_)); }
+
 void WebPage::scan() {
     std::string_view src = source_;
     std::string onloadScript;
@@ -485,7 +520,9 @@ void WebPage::scan() {
     std::vector<std::string> formActions;  // as written, resolved at the end
     // A tag makes at most two blocks (the text before it and its element's own), so the room
     // for them is made once: a page of thousands of blocks is not moved into ever larger
-    // arrays while it is read (room never used is never touched).
+    // arrays while it is read (room never used is never touched). The room of the last page
+    // freed is used again when it is enough.
+    blocks_ = SpareBlocks::shared().take();
     blocks_.reserve(2 * static_cast<size_t>(std::count(src.begin(), src.end(), '<')) + 1);
     BlockBuilder blocks(blocks_);
     size_t textFrom = 0;  // where the text not yet handed to `blocks` starts

@@ -182,6 +182,7 @@ public:
     // `mimeType` "text/html" (or a sniffed HTML text) is scanned; other types keep the text only.
     static std::shared_ptr<const WebPage> parse(std::string source, std::string mimeType,
                                                 std::string url);
+    ~WebPage();
 
     const std::string& url() const { return url_; }
     const std::string& baseURL() const { return base_; }
