@@ -17,8 +17,8 @@
 //   and width, every picture (the fetched ones, the icons and bars) decoded and drawn at its
 //   size.
 // Before the runs the plain side's drawing is checked pixel-close to the page's snapshot (set
-// DAREV_BENCH_PNG_DIR to write both); the program fails when they differ. The ratio is
-// printed after the runs.
+// DAREV_BENCH_PNG_DIR to write both); the program fails when they differ. Each side reports
+// the median of five brief runs, and the ratio of the medians is printed after the runs.
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -267,8 +267,12 @@ void RawHomeLaunch(benchmark::State& state) {
     state.counters["pictures"] = static_cast<double>(pictures.size());
 }
 
-BENCHMARK(UiHomeLaunch)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RawHomeLaunch)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A brief run times one or a few launches a side, so one launch slowed by another process
+// could decide the ratio: each side is run five times and reports the median (every run is
+// reported too, so a run that fails is seen).
+constexpr int kRepetitions = 5;
+BENCHMARK(UiHomeLaunch)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(RawHomeLaunch)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
 
 }  // namespace
 

@@ -17,7 +17,8 @@
 //   fill, border and clip of the page, every text laid out anew at its font and width, every
 //   picture (the fetched one, the icons and bars) decoded and drawn at its size.
 // Before the runs the plain side's drawing is checked pixel-close to the page's snapshot (set
-// DAREV_BENCH_PNG_DIR to write both); the program fails when they differ.
+// DAREV_BENCH_PNG_DIR to write both); the program fails when they differ. Each side reports
+// the median of five brief runs.
 // The item's detail is the sandbox's reply for a catalogue item with its SKU branches widened
 // to 60 SKUs (6 colours × 10 sizes, each with its price and stock), served to both sides as
 // a scripted reply of the app server.
@@ -286,8 +287,12 @@ void RawItemDetailScreen(benchmark::State& state) {
     curl_multi_cleanup(multi);
 }
 
-BENCHMARK(UiItemDetailScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RawItemDetailScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A brief run times one or a few pages a side, so one page slowed by another process could
+// decide the ratio: each side is run five times and reports the median (every run is
+// reported too, so a run that fails is seen).
+constexpr int kRepetitions = 5;
+BENCHMARK(UiItemDetailScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(RawItemDetailScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
 
 }  // namespace
 

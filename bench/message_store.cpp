@@ -16,7 +16,7 @@
 //   id, by its latest time, by its latest message) and with the store's journal (a write-ahead
 //   log).
 // The goal is a ratio of at most 2 at each size. Both sides are checked to keep the same rows
-// first, at each size.
+// first, at each size. At 1,000 messages each side reports the median of five brief runs.
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -47,6 +47,7 @@
 namespace {
 
 constexpr int kSizes[] = {1000, 5000, 20000};
+constexpr int kRepetitions = 5;  // of the smallest size's runs
 constexpr int kPeers = 50;
 constexpr int kPage = 50;
 constexpr int64_t kFirstTime = 1700000000000;  // milliseconds
@@ -257,8 +258,17 @@ int main(int argc, char** argv) {
         }
         // Named without "/" or "_": the reporter pairs the runs by the name before them.
         const std::string size = std::to_string(messages);
-        benchmark::RegisterBenchmark(("CoreReceive" + size).c_str(), CoreReceive, messages)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("RawInsert" + size).c_str(), RawInsert, messages)->Unit(benchmark::kMillisecond);
+        auto* core = benchmark::RegisterBenchmark(("CoreReceive" + size).c_str(), CoreReceive, messages)
+                         ->Unit(benchmark::kMillisecond);
+        auto* plain = benchmark::RegisterBenchmark(("RawInsert" + size).c_str(), RawInsert, messages)
+                          ->Unit(benchmark::kMillisecond);
+        // A brief run at 1,000 messages times one or two receipts a side, each waiting on the
+        // disk's syncs, so one slow sync could decide the ratio: each side is run five times
+        // and reports the median (every run is reported too, so a run that fails is seen).
+        if (messages == kSizes[0]) {
+            core->Repetitions(kRepetitions);
+            plain->Repetitions(kRepetitions);
+        }
         pairs.push_back({"CoreReceive" + size, "RawInsert" + size,
                          "receive " + size + " offline messages and list sessions"});
     }
