@@ -4,7 +4,9 @@
 // What it shows (read the growth; absolute times depend on the machine): Google Benchmark
 // fits each case's times to the size and prints the fit ("_BigO", expected N, linear) with
 // its error ("_RMS", small when the fit holds). A reader growing with the square of its input
-// would take 16 times longer at each step of 4; here each takes about 4 times longer.
+// would take 16 times longer at each step of 4; here each takes about 4 times longer (the
+// goal for the unclosed buttons, which tools/bench-check checks: at most 5 times as long at
+// 1 MB as at 256 KB).
 // 1. ActionParameters: an outside link's action parameters, "keyword=shoes" and "&cat=1"
 //    repeated, split by the action engine into its parameter map.
 // 2. UnicodeReferences: "&#20013;" and an emoji repeated, decoded to their characters.

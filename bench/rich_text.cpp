@@ -1,7 +1,7 @@
 // Chat texts with emoticons: the rich text stack against pango and cairo doing the same work.
 //
 // What it compares (read the ratio RichText / PlainPango; the goal is at most 2; and
-// EmoticonFlood/4000 against EmoticonFlood/1000, which should be about 4: linear time):
+// EmoticonFlood/4000 against EmoticonFlood/1000, about 4 in linear time: the goal is at most 5):
 // - RichText: for each of 500 chat-sized messages (one to three lines of mixed Latin and CJK
 //   words with one to three emoticon codes, made by a fixed generator), the parser with the
 //   emoticon table as its delegate makes the attributed text, a 240-point wide rich text view
@@ -327,7 +327,11 @@ void EmoticonFlood(benchmark::State& state) {
 
 BENCHMARK(RichText)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainPango)->Unit(benchmark::kMillisecond);
-BENCHMARK(EmoticonFlood)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+// Each size is timed for half a second whatever the run's own time: a brief run times one or
+// two layouts of 4,000 codes, the first the process makes at that size, in memory it touches
+// for the first time (on this virtual machine that costs more than the layout itself), so the
+// ratio would weigh that first touch rather than the time that grows with the text.
+BENCHMARK(EmoticonFlood)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 
