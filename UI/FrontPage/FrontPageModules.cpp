@@ -102,6 +102,9 @@ std::vector<std::shared_ptr<VariableOrderDownloader>> FrontPageModuleView::pictu
 std::shared_ptr<VariableOrderDownloader> FrontPageModuleView::downloader() {
     if (!varDownloaderPreview_) {
         varDownloaderPreview_ = VariableOrderDownloader::create(20);
+        // The module's pictures show together: each goes out as it is started (in the
+        // module's order still), rather than after the round trip of the one before.
+        varDownloaderPreview_->maxConcurrentTaskCount = kPicturesAtOnce;
         varDownloaderPreview_->setQueuePriority(picturePriority());
         // Pictures are decoded on the downloader's queue, not on the main thread.
         varDownloaderPreview_->convertDataToImage = true;

@@ -8,6 +8,7 @@
 // leaves its superview or goes away, so modules of replaced documents do not pile up.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,7 +69,11 @@ protected:
     // Reports the tap and hands the action to the home page.
     void report(const std::string& title, const std::string& control,
                 const std::optional<std::string>& action);
+    // The module's picture downloader, made on first use: it decodes off the main thread and
+    // fetches up to kPicturesAtOnce pictures side by side.
     std::shared_ptr<VariableOrderDownloader> downloader();
+    // The most pictures a module using downloader() shows (three), all in view at once.
+    static constexpr uint32_t kPicturesAtOnce = 3;
     // The "显示全部 >" button of the module's title row: clear, the title in the system font of
     // `fontSize` and colour 0x888888, exclusive touch, at `frame`. A finger anywhere on the
     // row's right end hits it: its touch area reaches up to the module's top and down to

@@ -61,6 +61,9 @@ void NewBrandView::setup() {
 
     if (!varDownloader_) {
         varDownloader_ = brandPictureDownloader(sharedFromThis());
+        // The tiles' pictures and logos show together: each goes out as its tile is made,
+        // rather than after the round trip of the one before.
+        varDownloader_->maxConcurrentTaskCount = static_cast<uint32_t>(2 * kMaxTiles);
         varDownloader_->setQueuePriority(picturePriority());
         varDownloader_->convertDataToImage = true;  // decoded off the main thread
     }

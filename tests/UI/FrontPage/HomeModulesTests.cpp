@@ -21,6 +21,7 @@
 #include "UI/Kit/ZDImageView.h"
 #include "UI/Kit/ZDPageControl.h"
 #include "net/HttpRequest.h"
+#include "net/NetworkQueue.h"
 #include "sandbox/Catalogue.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -298,29 +299,47 @@ TEST_F(HomeModulesTest, ShowAllTakesItsTitleRowAndPicturesKeepTheirShape) {
 }
 
 TEST_F(HomeModulesTest, AModuleOutOfSightFetchesItsPicturesBehindThoseInSight) {
-    std::vector<int> priorities;  // of the picture requests, as they end
+    // One transfer at a time, held until both modules have asked: the pictures end in the
+    // order the network queue gives them.
+    auto queue = net::NetworkQueue::sharedQueue();
+    queue->setMaxConcurrentOperationCount(1);
+    queue->setSuspended(true);
+    std::vector<std::pair<std::string, int>> ended;  // picture and request priority, as they end
     const int observer = net::HttpRequest::addCompletionObserver([&](const net::HttpRequest& request, bool) {
-        if (request.url.find("/img/") != std::string::npos)
-            priorities.push_back(request.queuePriority);
+        if (const auto at = request.url.find("/img/"); at != std::string::npos)
+            ended.emplace_back(request.url.substr(at + 5), request.queuePriority);
     });
-    home->item->bigBrandTitle = "大牌";
-    for (auto* image : {&home->item->image1, &home->item->image2, &home->item->image3})
-        *image = sandbox.server().baseURL() + "/img/logo-1.png";
-    auto view = BigBrandView::create({0, 1000, 320, 351});
-    view->del = home;
-    view->setInSight(false);
-    view->buildViewDetail();
-    // One picture at a time: the first goes out of sight, the rest once the module shows.
-    ASSERT_TRUE(env.runUntil([&] { return priorities.size() == 1; }));
-    view->setInSight(true);
-    ASSERT_TRUE(env.runUntil([&] { return priorities.size() == 3; }));
+    auto picture = [&](int logo) { return sandbox.server().baseURL() + "/img/logo-" + std::to_string(logo) + ".png"; };
+    auto outOfSight = [&](int firstLogo) {
+        home->item->bigBrandTitle = "大牌";
+        int logo = firstLogo;
+        for (auto* image : {&home->item->image1, &home->item->image2, &home->item->image3})
+            *image = picture(logo++);
+        auto view = BigBrandView::create({0, 1000, 320, 351});
+        view->del = home;
+        view->setInSight(false);
+        view->buildViewDetail();
+        return view;
+    };
+    auto below = outOfSight(1);
+    auto comingIntoView = outOfSight(4);
+    // Each module asks for all of its pictures at once, not one after another's round trip.
+    EXPECT_EQ(queue->requestsCount(), 6u);
+    // Its pictures still waiting move ahead of those of the module still out of sight.
+    comingIntoView->setInSight(true);
+    queue->setSuspended(false);
+    ASSERT_TRUE(env.runUntil([&] { return ended.size() == 6; }));
     net::HttpRequest::removeCompletionObserver(observer);
-    EXPECT_EQ(priorities, (std::vector<int>{net::QueuePriorityVeryLow, net::QueuePriorityLow, net::QueuePriorityLow}));
+    const int low = net::QueuePriorityLow, veryLow = net::QueuePriorityVeryLow;
+    EXPECT_EQ(ended, (std::vector<std::pair<std::string, int>>{{"logo-4.png", low},
+                                                               {"logo-5.png", low},
+                                                               {"logo-6.png", low},
+                                                               {"logo-1.png", veryLow},
+                                                               {"logo-2.png", veryLow},
+                                                               {"logo-3.png", veryLow}}));
     // Pictures come decoded (off the main thread) and are kept so in memory.
-    EXPECT_TRUE(env.runUntil([&] {
-        return !ZDURLCache::sharedCache()->dataWithUrl(*home->item->image1, false, false).isNil();
-    }));
-    EXPECT_TRUE(ZDURLCache::sharedCache()->dataWithUrl(*home->item->image1, false, false).isImage());
+    EXPECT_TRUE(env.runUntil([&] { return !ZDURLCache::sharedCache()->dataWithUrl(picture(4), false, false).isNil(); }));
+    EXPECT_TRUE(ZDURLCache::sharedCache()->dataWithUrl(picture(4), false, false).isImage());
 }
 
 TEST_F(HomeModulesTest, PartyStacksItsBannersAndGrowsTheHomePage) {

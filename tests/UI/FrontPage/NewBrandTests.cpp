@@ -18,6 +18,7 @@
 #include "UI/Kit/ZDImageView.h"
 #include "UI/Kit/ZDViewController.h"
 #include "base/JsonRead.h"
+#include "net/NetworkQueue.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -208,6 +209,27 @@ TEST_F(NewBrandViewTest, ACachedItemPictureShowsWithoutADownload) {
     ASSERT_EQ(view->itemsArray.size(), 1u);
     EXPECT_EQ(view->itemsArray[0]->imageButton->imageForState(ui::ControlStateNormal), image);
     EXPECT_EQ(view->itemsArray[0]->imageButton->imageForState(ui::ControlStateHighlighted), image);
+}
+
+TEST_F(NewBrandViewTest, EveryTilesPictureAndLogoGoOutAtOnce) {
+    // Held in the network queue, so what the block asked for is counted before any answer.
+    auto queue = net::NetworkQueue::sharedQueue();
+    queue->setSuspended(true);
+    home->brands = answer(3, "alg-x");
+    for (size_t at = 0; at < 3; ++at) {
+        auto& brand = *home->brands->brandList[at];
+        brand.itemImg = sandbox.server().baseURL() + "/img/logo-" + std::to_string(at + 1) + ".png";
+        brand.brandImg = sandbox.server().baseURL() + "/img/logo-" + std::to_string(at + 4) + ".png";
+    }
+    auto view = block();
+    // Six pictures, none waiting for the round trip of another.
+    EXPECT_EQ(queue->requestsCount(), 6u);
+    queue->setSuspended(false);
+    EXPECT_TRUE(env.runUntil([&] {
+        for (const auto& tile : view->itemsArray)
+            if (!tile->imageButton->imageForState(ui::ControlStateNormal) || !tile->logoView->image()) return false;
+        return true;
+    }));
 }
 
 TEST_F(NewBrandViewTest, TapsReportOnTheHomePageAndOpenTheirScreens) {
