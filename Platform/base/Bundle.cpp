@@ -58,8 +58,9 @@ std::shared_ptr<const Json> stringTable(const std::string& language, const std::
 }
 
 std::string infoText(const char* key) {
-    Json value = Bundle::infoValue(key);
-    return value.is_string() ? value.get<std::string>() : "";
+    auto info = infoPlist();  // read in place, not copied out
+    auto found = info->find(key);
+    return found != info->end() && found->is_string() ? found->get<std::string>() : "";
 }
 
 }  // namespace

@@ -91,7 +91,8 @@ std::size_t jsonNestingDepth(std::string_view text, std::size_t limit) {
 }
 
 std::optional<Json> parseJson(std::string_view text) {
-    if (jsonNestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth)
+    // Nesting deeper than the limit takes more opening brackets than a shorter text holds.
+    if (text.size() > kMaxJsonDepth && jsonNestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth)
         return std::nullopt;
     try {
         Json parsed = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);

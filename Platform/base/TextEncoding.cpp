@@ -130,7 +130,7 @@ std::optional<std::string> decodeText(std::string_view bytes, std::string_view e
     return result;
 }
 
-std::string percentEncode(std::string_view text, std::string_view allowed) {
+void appendPercentEncoded(std::string& out, std::string_view text, std::string_view allowed) {
     // The table of the last set asked for is kept: callers pass the same few sets (a query's,
     // a path's) over and over, and building it costs more than encoding a short value.
     struct Table {
@@ -150,21 +150,29 @@ std::string percentEncode(std::string_view text, std::string_view allowed) {
     size_t escaped = 0;
     for (char c : text)
         escaped += keep[static_cast<unsigned char>(c)] ? 0 : 1;
-    if (escaped == 0)
-        return std::string(text);
+    if (escaped == 0) {
+        out.append(text);
+        return;
+    }
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string result(text.size() + 2 * escaped, '\0');
-    char* out = result.data();
+    const size_t start = out.size();
+    out.resize(start + text.size() + 2 * escaped);
+    char* next = out.data() + start;
     for (char c : text) {
         auto byte = static_cast<unsigned char>(c);
         if (keep[byte]) {
-            *out++ = c;
+            *next++ = c;
         } else {
-            *out++ = '%';
-            *out++ = kHex[byte >> 4];
-            *out++ = kHex[byte & 0x0F];
+            *next++ = '%';
+            *next++ = kHex[byte >> 4];
+            *next++ = kHex[byte & 0x0F];
         }
     }
+}
+
+std::string percentEncode(std::string_view text, std::string_view allowed) {
+    std::string result;
+    appendPercentEncoded(result, text, allowed);
     return result;
 }
 

@@ -43,6 +43,9 @@ inline constexpr std::string_view kUrlUnreservedCharacters =
 // Escapes every byte not in `allowed` (ASCII characters) as %XX with upper-case hex.
 // Bytes >= 0x80 are always escaped, so UTF-8 text becomes its escaped UTF-8 bytes.
 std::string percentEncode(std::string_view text, std::string_view allowed = kUrlUnreservedCharacters);
+// The same, appended to `out`: a query or a form is written in one buffer.
+void appendPercentEncoded(std::string& out, std::string_view text,
+                          std::string_view allowed = kUrlUnreservedCharacters);
 // Undoes %XX escapes ('+' stays '+'). nullopt on a malformed escape or when the result is
 // not valid UTF-8.
 std::optional<std::string> percentDecode(std::string_view text);
