@@ -236,13 +236,15 @@ std::vector<Cookie> CookieStorage::cookies() const {
 }
 
 std::vector<Cookie> CookieStorage::cookiesForURL(const std::string& url) const {
+    std::lock_guard guard(state_->mutex);
+    if (state_->cookies.empty())
+        return {};  // nothing to match or purge: the URL need not be read
     UrlParts parts = splitUrl(url);
     if (parts.host.empty())
         return {};
     std::string path = parts.path.empty() ? "/" : parts.path;
     bool secureScheme = parts.scheme == "https";
 
-    std::lock_guard guard(state_->mutex);
     if (state_->purgeExpired())
         state_->save();
     std::vector<Cookie> matching;

@@ -57,13 +57,13 @@ void FormDataRequest::copySettingsTo(HttpRequest& other) const {
     }
 }
 
-void FormDataRequest::addPostValue(const std::string& key, const std::string& value) {
-    values_.emplace_back(key, value);
+void FormDataRequest::addPostValue(std::string key, std::string value) {
+    values_.emplace_back(std::move(key), std::move(value));
 }
 
-void FormDataRequest::setPostValue(const std::string& key, const std::string& value) {
+void FormDataRequest::setPostValue(std::string key, std::string value) {
     std::erase_if(values_, [&](const auto& pair) { return pair.first == key; });
-    values_.emplace_back(key, value);
+    values_.emplace_back(std::move(key), std::move(value));
 }
 
 void FormDataRequest::addData(base::Data data, const std::string& fileName,
@@ -78,10 +78,14 @@ void FormDataRequest::addFile(const std::string& path, const std::string& fileNa
                       contentType.empty() ? "application/octet-stream" : contentType, key});
 }
 
-std::string FormDataRequest::encoded(const std::string& text) const {
+bool FormDataRequest::encodesAsUtf8() const {
     std::string name = stringEncoding;
     std::erase(name, '-');
-    if (strcasecmp(name.c_str(), "utf8") == 0)
+    return strcasecmp(name.c_str(), "utf8") == 0;
+}
+
+std::string FormDataRequest::encoded(const std::string& text) const {
+    if (encodesAsUtf8())
         return text;
     return base::encodeText(text, stringEncoding, base::Conversion::Lossy).value_or(text);
 }
@@ -102,13 +106,21 @@ void FormDataRequest::buildPostBody() {
 }
 
 void FormDataRequest::buildURLEncodedPostBody() {
+    // UTF-8 text is its own bytes: it is encoded in place, with no converted copy.
+    const bool utf8 = encodesAsUtf8();
     std::string body;
+    auto appendEncoded = [&](const std::string& text) {
+        if (utf8)
+            base::appendPercentEncoded(body, text);
+        else
+            base::appendPercentEncoded(body, encoded(text));
+    };
     for (const auto& [key, value] : values_) {
         if (!body.empty())
             body += '&';
-        body += base::percentEncode(encoded(key));
+        appendEncoded(key);
         body += '=';
-        body += base::percentEncode(encoded(value));
+        appendEncoded(value);
     }
     postBody = base::dataFromString(body);
     requestHeaders.set("Content-Type",

@@ -36,8 +36,8 @@ public:
     static std::shared_ptr<FormDataRequest> create(std::string url);
     std::shared_ptr<HttpRequest> copy() const override;
 
-    void addPostValue(const std::string& key, const std::string& value);
-    void setPostValue(const std::string& key, const std::string& value);
+    void addPostValue(std::string key, std::string value);
+    void setPostValue(std::string key, std::string value);
     // A file part from memory; an empty file name is "file", an empty type
     // "application/octet-stream".
     void addData(base::Data data, const std::string& fileName, const std::string& contentType,
@@ -61,6 +61,8 @@ protected:
     virtual bool buildMultipartFormDataPostBody();
     // Text as bytes in stringEncoding.
     std::string encoded(const std::string& text) const;
+    // Whether stringEncoding is UTF-8, in which text is already its bytes.
+    bool encodesAsUtf8() const;
     std::string charsetName() const;
 
 private:

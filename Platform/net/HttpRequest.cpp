@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <string_view>
 #include <strings.h>
 #include <unordered_map>
 
@@ -29,10 +30,21 @@ Error makeError(ErrorCode code, std::string message) {
     return error;
 }
 
-bool isUtf8Name(std::string name) {
-    std::erase(name, '-');
-    std::erase(name, '_');
-    return strcasecmp(name.c_str(), "utf8") == 0;
+// Whether the name is UTF-8's, in any case and with any '-' and '_' in it.
+bool isUtf8Name(std::string_view name) {
+    constexpr std::string_view kUtf8 = "utf8";
+    size_t matched = 0;
+    for (char c : name) {
+        if (c == '\0')
+            break;  // the end of the name as a C string
+        if (c == '-' || c == '_')
+            continue;
+        if (matched == kUtf8.size() ||
+            std::tolower(static_cast<unsigned char>(c)) != kUtf8[matched])
+            return false;
+        ++matched;
+    }
+    return matched == kUtf8.size();
 }
 
 // Requests joined to one transfer, by URL and download cache: the request carrying the
@@ -197,7 +209,8 @@ void HttpRequest::addRequestHeader(const std::string& name, const std::string& v
 }
 
 void HttpRequest::setBuildError(ErrorCode code, std::string message) {
-    buildError_ = makeError(code, std::move(message));
+    buildErrorCode_ = code;
+    buildErrorMessage_ = std::move(message);
 }
 
 // --- starting -------------------------------------------------------------------------------
@@ -475,7 +488,7 @@ void HttpRequest::takeReplyOf(const HttpRequest& carrier) {
     rawBody_ = carrier.rawBody_;
     contentLength_ = carrier.contentLength_;
     usedCache_ = carrier.usedCache_;
-    transferError_ = carrier.transferError_;
+    transferError_ = carrier.transferError_ ? std::make_unique<Error>(*carrier.transferError_) : nullptr;
     std::vector<HttpEvent> events(2);
     events[0].kind = HttpEvent::Kind::Headers;
     events[1].kind = carrier.error_ ? HttpEvent::Kind::Failed : HttpEvent::Kind::Finished;
@@ -500,14 +513,15 @@ std::shared_ptr<HttpTransfer> HttpRequest::prepareTransfer(std::vector<HttpEvent
 
 bool HttpRequest::buildBody(std::vector<HttpEvent>& settled) {
     originalURL_ = url;
-    buildError_ = {};
+    buildErrorCode_ = ErrorCode::None;
+    buildErrorMessage_.clear();
     buildPostBody();
-    if (!buildError_)
+    if (buildErrorCode_ == ErrorCode::None)
         return true;
     HttpEvent failed;
     failed.kind = HttpEvent::Kind::Failed;
-    failed.error = buildError_.code;
-    failed.text = buildError_.message;
+    failed.error = buildErrorCode_;
+    failed.text = buildErrorMessage_;
     failed.settled = true;
     settled.push_back(std::move(failed));
     return false;
@@ -640,10 +654,11 @@ std::string reachableURL(const std::string& url) {
     if (scheme == std::string::npos)
         return url;
     const auto end = url.find_first_of("/?#", scheme + 3);
-    const std::string origin = lowered(url.substr(0, end));
     auto& origins = movedOrigins();
     std::lock_guard guard(origins.lock);
-    const auto found = origins.moved.find(origin);
+    if (origins.moved.empty())
+        return url;  // the usual case: no origin has moved
+    const auto found = origins.moved.find(lowered(url.substr(0, end)));
     if (found == origins.moved.end())
         return url;
     return found->second + (end == std::string::npos ? std::string() : url.substr(end));
@@ -664,7 +679,7 @@ void HttpRequest::removeCompletionObserver(int token) {
 void HttpRequest::finishTransfer(bool failed, bool settled, bool notify) {
     executing_ = false;
     if (failed && !settled)
-        transferError_ = error_;
+        transferError_ = std::make_unique<Error>(error_);
     if (!settled && downloadCache && downloadCache->requestDidComplete(*this)) {
         failed = false;  // a 304 answered, or a failure covered, by the stored reply
         error_ = {};
@@ -847,8 +862,14 @@ void HttpRequest::forgetReceivers() {
 
 // --- results --------------------------------------------------------------------------------
 
+const Error& HttpRequest::transferError() const {
+    static const Error* const none = new Error;
+    return transferError_ ? *transferError_ : *none;
+}
+
 bool HttpRequest::isResponseCompressed() const {
-    return strcasestr(responseHeaders_.get("Content-Encoding").c_str(), "gzip") != nullptr;
+    const std::string* encoding = responseHeaders_.find("Content-Encoding");
+    return encoding && strcasestr(encoding->c_str(), "gzip") != nullptr;
 }
 
 base::Data HttpRequest::responseData() const {
@@ -862,13 +883,16 @@ base::Data HttpRequest::responseData() const {
 }
 
 std::string HttpRequest::responseEncoding() const {
-    std::string type = responseHeaders_.get("Content-Type");
-    const char* found = strcasestr(type.c_str(), "charset=");
+    const std::string* type = responseHeaders_.find("Content-Type");
+    const char* found = type ? strcasestr(type->c_str(), "charset=") : nullptr;
     if (!found)
         return "UTF-8";
-    std::string charset = found + 8;
-    charset = charset.substr(0, charset.find(';'));
-    std::erase_if(charset, [](char c) { return c == '"' || c == '\'' || c == ' ' || c == '\t'; });
+    std::string_view named(found + 8);
+    named = named.substr(0, named.find(';'));
+    std::string charset;
+    for (char c : named)
+        if (c != '"' && c != '\'' && c != ' ' && c != '\t')
+            charset += c;
     return charset.empty() ? "UTF-8" : charset;
 }
 

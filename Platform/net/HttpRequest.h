@@ -196,7 +196,7 @@ public:
     int receivedStatusCode() const { return receivedStatus_; }
     // How the transfer failed, also when the download cache answered with its stored reply
     // instead (FallbackToCacheIfLoadFails); no error when the transfer went well or none ran.
-    const Error& transferError() const { return transferError_; }
+    const Error& transferError() const;
     // True when the request ended with the reply of another request's transfer (joining).
     bool didJoinAnotherRequest() const { return joinedAnother_; }
     bool isResponseCompressed() const;
@@ -300,10 +300,13 @@ private:
     std::atomic<bool> synchronous_{false};
     bool usedCache_ = false;
     Error error_;
-    Error buildError_;
+    // What setBuildError reported while the body was built (its domain is always the client's).
+    ErrorCode buildErrorCode_ = ErrorCode::None;
+    std::string buildErrorMessage_;
     int statusCode_ = 0;
     int receivedStatus_ = 0;
-    Error transferError_;
+    // Made only when a transfer fails: most requests never have one.
+    std::unique_ptr<Error> transferError_;
     std::string statusMessage_;
     Headers responseHeaders_;
     std::string originalURL_;

@@ -168,13 +168,17 @@ bool HttpTransfer::prepare(CURL* easy) {
     if (setup_.useCookies)
         cookies = CookieStorage::shared()->cookieHeaderForURL(currentUrl_);
     bool hasExpect = false;
+    std::string line;  // one buffer for every line: curl keeps a copy of each
     for (const auto& [name, value] : setup_.headers.fields()) {
-        std::string line = name;
+        line.assign(name);
         if (strcasecmp(name.c_str(), "Cookie") == 0 && !cookies.empty()) {
             line += ": " + value + "; " + cookies;
             cookies.clear();
+        } else if (value.empty()) {
+            line += ';';
         } else {
-            line += value.empty() ? ";" : ": " + value;
+            line += ": ";
+            line += value;
         }
         hasExpect = hasExpect || strcasecmp(name.c_str(), "Expect") == 0;
         headerList_ = curl_slist_append(headerList_, line.c_str());
@@ -198,6 +202,7 @@ size_t HttpTransfer::onHeader(char* bytes, size_t size, size_t count, void* cont
     if (line.starts_with("HTTP/")) {
         self.statusLine_ = line;
         self.fields_.clear();
+        self.fields_.reserve(16);  // room for a usual reply's fields at once
         auto space = line.find(' ');
         self.status_ = space == std::string_view::npos
                            ? 0
@@ -233,9 +238,7 @@ bool HttpTransfer::endOfHeaders() {
         return true;
     }
     headersDone_ = true;
-    Headers headers;
-    for (auto& [name, value] : fields_)
-        headers.add(std::move(name), std::move(value));
+    Headers headers(std::move(fields_));
     fields_.clear();
     if (setup_.useCookies && headers.has("Set-Cookie"))
         CookieStorage::shared()->setCookiesFromResponseHeaders(headers, currentUrl_);
@@ -244,16 +247,17 @@ bool HttpTransfer::endOfHeaders() {
         return true;
     }
     int64_t length = -1;
-    std::string lengthText = headers.get("Content-Length");
-    if (!lengthText.empty())
-        length = std::strtoll(lengthText.c_str(), nullptr, 10);
+    const std::string* lengthText = headers.find("Content-Length");
+    if (lengthText && !lengthText->empty())
+        length = std::strtoll(lengthText->c_str(), nullptr, 10);
     bool hasBody = setup_.method != "HEAD" && status_ != 204 && status_ != 304;
     if (hasBody && setup_.maxResponseSize > 0 && length > setup_.maxResponseSize) {
         tooLarge_ = true;
         return false;
     }
     announcedBytes_ = hasBody ? length : 0;
-    compressed_ = containsNoCase(headers.get("Content-Encoding"), "gzip");
+    const std::string* encoding = headers.find("Content-Encoding");
+    compressed_ = encoding && containsNoCase(*encoding, "gzip");
     if (hasBody && !setup_.downloadPath.empty()) {
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, ".download-%016llx",

@@ -8,7 +8,7 @@ namespace net {
 
 namespace {
 
-bool sameName(const std::string& a, const std::string& b) { return base::equalsIgnoringAsciiCase(a, b); }
+bool sameName(std::string_view a, std::string_view b) { return base::equalsIgnoringAsciiCase(a, b); }
 
 }  // namespace
 
@@ -26,10 +26,15 @@ void Headers::remove(const std::string& name) {
 }
 
 std::string Headers::get(const std::string& name) const {
+    const std::string* value = find(name);
+    return value ? *value : std::string();
+}
+
+const std::string* Headers::find(std::string_view name) const {
     for (const auto& [fieldName, value] : fields_)
         if (sameName(fieldName, name))
-            return value;
-    return "";
+            return &value;
+    return nullptr;
 }
 
 bool Headers::has(const std::string& name) const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,11 +12,18 @@ namespace net {
 // replaces every field of that name.
 class Headers {
 public:
+    Headers() = default;
+    // The fields as given, in their order.
+    explicit Headers(std::vector<std::pair<std::string, std::string>> fields)
+        : fields_(std::move(fields)) {}
+
     void add(std::string name, std::string value);
     void set(const std::string& name, std::string value);
     void remove(const std::string& name);
     // The first field of the name, or "" when there is none.
     std::string get(const std::string& name) const;
+    // The value of the first field of the name, read in place; null when there is none.
+    const std::string* find(std::string_view name) const;
     bool has(const std::string& name) const;
     std::vector<std::string> getAll(const std::string& name) const;
     const std::vector<std::pair<std::string, std::string>>& fields() const { return fields_; }
