@@ -1,6 +1,7 @@
 #include "SDK/Gateway/KVSDKGWAPRequestSignConfig.h"
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
 #include <shared_mutex>
 
@@ -202,9 +203,15 @@ void KVSDKGWAPRequestSignConfig::addEcodeSignAPI(const std::vector<std::string>&
 
 bool KVSDKGWAPRequestSignConfig::needLoginSignForMethod(const std::string& api) {
     auto& list = signList();
-    const auto lower = lowerCased(api);
+    // Compared letter by letter in lower case, with no lower-cased copy of the name made.
+    auto sameLowerCased = [&api](const std::string& name) {
+        return name.size() == api.size() &&
+               std::equal(name.begin(), name.end(), api.begin(), [](char n, char a) {
+                   return n == static_cast<char>(std::tolower(static_cast<unsigned char>(a)));
+               });
+    };
     std::shared_lock guard(list.lock);
-    return std::find(list.names.begin(), list.names.end(), lower) != list.names.end();
+    return std::any_of(list.names.begin(), list.names.end(), sameLowerCased);
 }
 
 size_t KVSDKGWAPRequestSignConfig::count() {

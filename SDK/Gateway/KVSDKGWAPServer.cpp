@@ -51,12 +51,34 @@ std::string deviceImei() {
     return known;
 }
 
-std::optional<std::string> firstRet(const std::optional<base::Json>& reply) {
-    if (!reply || !reply->is_object()) return std::nullopt;
+// The first "ret" entry's text, read in place in the reply.
+const std::string* firstRetText(const std::optional<base::Json>& reply) {
+    if (!reply || !reply->is_object()) return nullptr;
     auto it = reply->find("ret");
     if (it == reply->end() || !it->is_array() || it->empty() || !(*it)[0].is_string())
-        return std::nullopt;
-    return (*it)[0].get<std::string>();
+        return nullptr;
+    return &(*it)[0].get_ref<const std::string&>();
+}
+
+// Whether a "CODE::message" entry is an error: true unless it splits at "::" into exactly two
+// parts whose first, upper-cased, is "SUCCESS".
+bool entryIsError(std::string_view entry) {
+    const size_t at = entry.find("::");
+    if (at == std::string_view::npos || entry.find("::", at + 2) != std::string_view::npos)
+        return true;
+    constexpr std::string_view kSuccess = "SUCCESS";
+    if (at != kSuccess.size()) return true;
+    for (size_t i = 0; i < at; ++i) {
+        char c = entry[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != kSuccess[i]) return true;
+    }
+    return false;
+}
+
+bool replyIsError(const std::optional<base::Json>& reply) {
+    const std::string* entry = firstRetText(reply);
+    return !entry || entryIsError(*entry);
 }
 
 // Code and message of a "CODE::message" entry; empty texts unless it has exactly two parts.
@@ -70,12 +92,6 @@ std::pair<std::string, std::string> codeAndMessage(const base::Json& entry) {
 std::optional<base::Json> parseReply(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
     return kvMutableObjectFromJSONString(*text);
-}
-
-std::string upperCased(std::string text) {
-    for (auto& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 }  // namespace
@@ -102,6 +118,8 @@ void KVSDKGWAPServer::initWithMethod(const std::string& api) {
 }
 
 void KVSDKGWAPServer::setupDataSource(VADODRequestDataSource& dataSource) {
+    // Room for the protocol's parameters, so that adding them moves none.
+    dataSource.paramDict().get_ref<base::Json::object_t&>().reserve(16);
     dataSource.addParam(base::Json::object(), "data");
     dataSource.serverKind = VADODRequestDataSource::Gateway;
 }
@@ -114,21 +132,22 @@ void KVSDKGWAPServer::refreshTimeStamp() {
 
 void KVSDKGWAPServer::setupZOZERequestProtocolParameters() {
     const auto configuration = VADODConfiguration::shareInstance();
-    const std::string imei = deviceImei();
+    std::string imei = deviceImei();
     addParam(apiMethod_, "api");
     addParam(configuration->wapTTID(), "ttid");
     addParam("md5", "authType");
     addParam("*", "v");
     refreshTimeStamp();
-    addParam(imei.empty() ? UIDeviceVADODIdentifierAddition::installIdentifier() : imei, "imei");
+    addParam(imei.empty() ? UIDeviceVADODIdentifierAddition::installIdentifier() : std::move(imei),
+             "imei");
     addParam(kImsi, "imsi");
     addParam(configuration->appKey().value_or(std::string()), "appKey");
     const std::string deviceID = configuration->deviceID().value_or(std::string());
     if (!deviceID.empty() && !params().contains("deviceId")) addParam(deviceID, "deviceId");
 }
 
-void KVSDKGWAPServer::addParam(const std::optional<std::string>& value, const std::string& key) {
-    vadodRequestDataSource()->addParam(value ? base::Json(*value) : base::Json(), key);
+void KVSDKGWAPServer::addParam(std::optional<std::string> value, const std::string& key) {
+    vadodRequestDataSource()->addParam(value ? base::Json(std::move(*value)) : base::Json(), key);
 }
 
 void KVSDKGWAPServer::removeParam(const std::string& key) {
@@ -150,10 +169,13 @@ const base::Json& KVSDKGWAPServer::dataDict() {
     return it != all.end() ? *it : empty;
 }
 
-std::string KVSDKGWAPServer::param(const std::string& key) {
+std::string KVSDKGWAPServer::param(const std::string& key) { return paramText(key); }
+
+const std::string& KVSDKGWAPServer::paramText(std::string_view key) {
+    static const std::string none;
     const auto& all = params();
     auto it = all.find(key);
-    return it != all.end() && it->is_string() ? it->get<std::string>() : std::string();
+    return it != all.end() && it->is_string() ? it->get_ref<const std::string&>() : none;
 }
 
 std::optional<std::string> KVSDKGWAPServer::signingEcode() const {
@@ -168,11 +190,16 @@ std::optional<std::string> KVSDKGWAPServer::signingEcode() const {
 }
 
 std::optional<std::string> KVSDKGWAPServer::sign() {
+    return signOver(VADOdSignUtility::dataJSONText(dataDict()));
+}
+
+std::optional<std::string> KVSDKGWAPServer::signOver(const std::string& dataText) {
     const auto configuration = VADODConfiguration::shareInstance();
-    return VADOdSignUtility::getZozeSignWithParm(
-        dataDict(), param("api"), param("v"), signingEcode(), param("imei"), param("imsi"),
-        param("t"), configuration->appKey().value_or(std::string()), configuration->appSecret(),
-        configuration->safeSecret());
+    // The texts are read in place: nothing changes the parameters while the sign is made.
+    return VADOdSignUtility::getZozeSignWithDataText(
+        dataText, paramText("api"), paramText("v"), signingEcode(), paramText("imei"),
+        paramText("imsi"), paramText("t"), configuration->appKey().value_or(std::string()),
+        configuration->appSecret(), configuration->safeSecret());
 }
 
 void KVSDKGWAPServer::setupRequestDataSourceAndRequest() {
@@ -183,11 +210,16 @@ void KVSDKGWAPServer::setupRequestDataSourceAndRequest() {
     else if (!accountSid.empty())
         addParam(accountSid, "sid");
     if (useHTTPCache() && !httpCacheKey.empty())
-        addParam(httpCacheKey + param("sid"), "httpCacheKey");
-    addParam(sign(), "sign");
+        addParam(httpCacheKey + paramText("sid"), "httpCacheKey");
+    std::string dataText = VADOdSignUtility::dataJSONText(dataDict());
+    addParam(signOver(dataText), "sign");
 
     vadodRequest()->timeOutSeconds = timeOutSeconds;
     auto dataSource = vadodRequestDataSource();
+    // The form sends the very text the sign was made over (a "data" parameter that is there
+    // and not null has the same text in both).
+    if (auto data = params().find("data"); data != params().end() && !data->is_null())
+        dataSource->setSignedDataText(std::move(dataText));
     dataSource->usePost = usePost;
     dataSource->mainURL =
         !mainURLForRequest.empty() ? mainURLForRequest : configuration->wapAPIURL();
@@ -198,9 +230,7 @@ std::string KVSDKGWAPServer::endpoint() { return vadodRequestDataSource()->mainU
 // --- reading replies -----------------------------------------------------------------------
 
 bool KVSDKGWAPServer::responseIsError(const std::optional<std::string>& entry) {
-    if (!entry) return true;
-    auto parts = base::split(*entry, "::");
-    return !(parts.size() == 2 && upperCased(parts[0]) == "SUCCESS");
+    return !entry || entryIsError(*entry);
 }
 
 std::shared_ptr<VADODErrorResponse> KVSDKGWAPServer::handleError(
@@ -220,8 +250,7 @@ std::shared_ptr<VADODErrorResponse> KVSDKGWAPServer::handleError(
 
 bool KVSDKGWAPServer::isSessionExpiredReply(const std::optional<base::Json>& reply) const {
     if (!autoLogin || !reply) return false;
-    const auto entry = firstRet(reply);
-    if (!responseIsError(entry)) return false;
+    if (!replyIsError(reply)) return false;
     const auto code = handleError(reply)->errorCode.value_or(std::string());
     return code == "ERR_SID_INVALID" || code == "ERRCODE_AUTH_REJECT";
 }
@@ -236,7 +265,7 @@ std::shared_ptr<VADODErrorResponse> KVSDKGWAPServer::errorForReply(
     const std::optional<base::Json>& reply) {
     if (auto handler = errorHandle.lock())
         if (auto answer = handler->vadodErrorHandleWithServer(*this)) return *answer;
-    if (responseIsError(firstRet(reply))) return handleError(reply);
+    if (replyIsError(reply)) return handleError(reply);
     return nullptr;
 }
 
@@ -315,7 +344,7 @@ void KVSDKGWAPServer::startSynchronous() {
                            {"msg", VADODErrorResponse::kJSONParseMessage}});
             error->errorLocation =
                 std::string("KVSDKGWAPServer::startSynchronous line ") + std::to_string(__LINE__);
-        } else if (responseIsError(firstRet(reply))) {
+        } else if (replyIsError(reply)) {
             error = handleError(reply);
         }
         if (error)
@@ -425,7 +454,7 @@ void KVSDKGWAPServer::bigpipeRequestSuccessWithResponseString(const VADODBigpipe
                                                               const std::string& text) {
     auto reply = kvMutableObjectFromJSONString(text);
     setResponseData(base::Data(text.begin(), text.end()));
-    if (responseIsError(firstRet(reply))) {
+    if (replyIsError(reply)) {
         vadodError = handleError(reply);
         performDelegatFailSelector();
     } else {

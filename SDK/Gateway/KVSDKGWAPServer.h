@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "SDK/Gateway/VADODBehindFilter.h"
@@ -34,7 +35,7 @@ class KVSDKGWAPServer : public VADODServer {
 public:
     static std::shared_ptr<KVSDKGWAPServer> requestWithMethod(const std::string& api);
 
-    void addParam(const std::optional<std::string>& value, const std::string& key);
+    void addParam(std::optional<std::string> value, const std::string& key);
     void removeParam(const std::string& key);
     void addDataParam(const base::Json& value, const std::string& key);
     void removeDataParam(const std::string& key);
@@ -107,6 +108,10 @@ protected:
     void setupDataSource(VADODRequestDataSource& dataSource) override;
 
 private:
+    // The signature of the current parameters over the "data" object's wire text.
+    std::optional<std::string> signOver(const std::string& dataText);
+    // A parameter's text, read in place; "" when absent or not a text.
+    const std::string& paramText(std::string_view key);
     // "t": the corrected current time in whole seconds.
     void refreshTimeStamp();
     // Steps after the reply is known: error or success report, cache, filters, registry.

@@ -39,12 +39,45 @@ base::Json headersToJson(const net::Headers& headers) {
     base::Json out = base::Json::object();
     for (const auto& [name, value] : headers.fields()) {
         auto it = out.find(name);
-        if (it == out.end())
+        if (it == out.end()) {
             out[name] = value;
-        else
-            *it = it->get<std::string>() + ", " + value;
+        } else {
+            std::string& joined = it->get_ref<std::string&>();
+            joined += ", ";
+            joined += value;
+        }
     }
     return out;
+}
+
+// Whether `json` is what headersToJson(headers) makes, found without making it: each field its
+// own member, in order (a name given twice makes fewer members than fields, and so no match).
+bool isJsonOfHeaders(const base::Json& json, const net::Headers& headers) {
+    const auto& fields = headers.fields();
+    if (!json.is_object() || json.size() != fields.size()) return false;
+    auto member = json.begin();
+    for (const auto& [name, value] : fields) {
+        if (member.key() != name || !member->is_string() ||
+            member->get_ref<const std::string&>() != value)
+            return false;
+        ++member;
+    }
+    return true;
+}
+
+// The headers of a wrapper before any reply: one empty object for all of them.
+const std::shared_ptr<const base::Json>& noHeaders() {
+    static const auto* none = new std::shared_ptr<const base::Json>(
+        std::make_shared<const base::Json>(base::Json::object()));
+    return *none;
+}
+
+// Empties an object in place (keeping its room), or makes the value an empty object.
+void makeEmptyObject(base::Json& value) {
+    if (value.is_object())
+        value.clear();
+    else
+        value = base::Json::object();
 }
 
 // Header lines for the debug log, with the values that carry credentials hidden.
@@ -89,9 +122,9 @@ struct VADODRequest::Relay final : net::HttpRequestDelegate, net::HttpProgressDe
                                           const net::Headers& headers) override {
         auto self = ownerFor(http);
         if (!self) return;
-        self->responseHeaders_ = headersToJson(headers);
+        self->responseHeaders_ = std::make_shared<const base::Json>(headersToJson(headers));
         if (auto d = self->liveDelegate())
-            d->requestDidReceiveResponseHeaders(*self, self->responseHeaders_);
+            d->requestDidReceiveResponseHeaders(*self, *self->responseHeaders_);
     }
 
     bool requestDidReceiveData(net::HttpRequest& http, const base::Data& chunk) override {
@@ -134,7 +167,7 @@ struct VADODRequest::Relay final : net::HttpRequestDelegate, net::HttpProgressDe
     }
 };
 
-VADODRequest::VADODRequest() = default;
+VADODRequest::VADODRequest() : responseHeaders_(noHeaders()) {}
 
 std::shared_ptr<VADODRequest> VADODRequest::create() {
     std::shared_ptr<VADODRequest> wrapper(new VADODRequest);
@@ -202,8 +235,8 @@ bool VADODRequest::build() {
     responseData_.reset();
     responseString_.reset();
     url_.clear();
-    requestHeaders_ = base::Json::object();
-    responseHeaders_ = base::Json::object();
+    makeEmptyObject(requestHeaders_);
+    responseHeaders_ = noHeaders();
 
     // Held for the whole build, so the source cannot go away half-way.
     auto source = liveDataSource();
@@ -214,11 +247,11 @@ bool VADODRequest::build() {
     std::shared_ptr<net::HttpRequest> http;
     std::shared_ptr<net::FormDataRequest> form;
     if (source->reuquestIsPost().value_or(false)) {
-        form = net::FormDataRequest::create(*address);
+        form = net::FormDataRequest::create(std::move(*address));
         form->requestMethod = "POST";  // also when there is no field to send
         http = form;
     } else {
-        http = net::HttpRequest::create(*address);
+        http = net::HttpRequest::create(std::move(*address));
     }
     http->showAccurateProgress = true;
     http->uploadProgressDelegate = relay_;
@@ -241,7 +274,7 @@ bool VADODRequest::build() {
 
     if (form) {
         if (auto fields = source->requestPostValue())
-            for (const auto& [key, value] : *fields) form->addPostValue(key, value);
+            for (auto& [key, value] : *fields) form->addPostValue(std::move(key), std::move(value));
         if (auto files = source->requestPostData()) {
             for (const auto& file : *files)
                 form->addData(file.fileData, file.fileName, kFileContentType, file.httpKey);
@@ -304,17 +337,23 @@ int32_t VADODRequest::responseStatusCode() const {
 
 void VADODRequest::takeOverReply() {
     if (!request_) return;
-    responseHeaders_ = headersToJson(request_->responseHeaders());
+    // Most often the headers were made into JSON already when they came.
+    if (!isJsonOfHeaders(*responseHeaders_, request_->responseHeaders()))
+        responseHeaders_ = std::make_shared<const base::Json>(headersToJson(request_->responseHeaders()));
     if (openSDKLogIsOn()) {  // the header texts are only made for the log
         const std::string rule(86, '|');
         openSDKNSLog("%s %d: \n%s\nHTTP请求头%s\n%s", __func__, __LINE__, rule.c_str(),
                      redactedHeaderText(requestHeaders_).c_str(), rule.c_str());
         openSDKNSLog("%s %d: \n%s\nHTTP响应头%s\n%s", __func__, __LINE__, rule.c_str(),
-                     redactedHeaderText(responseHeaders_).c_str(), rule.c_str());
+                     redactedHeaderText(*responseHeaders_).c_str(), rule.c_str());
     }
 
-    base::Data body = request_->responseData();
-    if (!body.empty()) {
+    const base::Data& raw = request_->rawResponseData();
+    if (!raw.empty() && !isResponseCompressed()) {
+        // The body as it came: most often what the chunks already made here.
+        if (!responseData_ || *responseData_ != raw) responseData_ = raw;
+        responseString_ = request_->responseString();
+    } else if (base::Data body = request_->responseData(); !body.empty()) {
         responseData_ = std::move(body);
         responseString_ = request_->responseString();
     } else if (responseData_ && !responseData_->empty()) {

@@ -120,7 +120,10 @@ public:
     std::shared_ptr<net::HttpRequest> request() const { return request_; }
     const std::string& url() const { return url_; }
     const base::Json& requestHeaders() const { return requestHeaders_; }    // object
-    const base::Json& responseHeaders() const { return responseHeaders_; }  // object
+    const base::Json& responseHeaders() const { return *responseHeaders_; }  // object
+    // The same headers, shared: a set of headers never changes once made (a new transfer
+    // makes new ones), so a holder keeps them as they were without a copy.
+    std::shared_ptr<const base::Json> sharedResponseHeaders() const { return responseHeaders_; }
     const std::optional<base::Data>& responseData() const { return responseData_; }
     const std::optional<std::string>& responseString() const { return responseString_; }
     int32_t responseStatusCode() const;
@@ -149,7 +152,7 @@ private:
     std::shared_ptr<net::DownloadCache> downloadCache_;
     std::string url_;
     base::Json requestHeaders_ = base::Json::object();
-    base::Json responseHeaders_ = base::Json::object();
+    std::shared_ptr<const base::Json> responseHeaders_;  // never null
     std::optional<base::Data> responseData_;
     std::optional<std::string> responseString_;
     std::optional<net::Error> error_;

@@ -1,6 +1,7 @@
 #include "SDK/Gateway/VADODRequestDataSource.h"
 
 #include <string_view>
+#include <utility>
 
 #include "SDK/Gateway/VADODJSON.h"
 #include "base/TextEncoding.h"
@@ -12,25 +13,34 @@ std::string wireText(const base::Json& value) {
     return value.is_string() ? value.get<std::string>() : kvJSONString(value);
 }
 
-// The object's members as a query, each key and value percent-encoded, in the object's order;
-// the member named `leftOut`, if any, is not in it.
-std::string queryOf(const base::Json& dictionary, std::string_view leftOut = {}) {
-    std::string query;
-    if (!dictionary.is_object()) return query;
+// Appends the object's members as a query ("k=v&k2=v2"), each key and value percent-encoded,
+// in the object's order; the member named `leftOut`, if any, is not in it.
+void appendQuery(std::string& query, const base::Json& dictionary, std::string_view leftOut = {}) {
+    if (!dictionary.is_object()) return;
+    const size_t start = query.size();
     for (const auto& [key, value] : dictionary.items()) {
         if (!leftOut.empty() && key == leftOut) continue;
-        if (!query.empty()) query += '&';
+        if (query.size() != start) query += '&';
         // The unreserved set leaves "!*'();:@&=+$,/?%#[]" and everything outside a URL escaped.
-        query += base::percentEncode(key);
+        base::appendPercentEncoded(query, key);
         query += '=';
-        query += base::percentEncode(wireText(value));
+        if (value.is_string())
+            base::appendPercentEncoded(query, value.get_ref<const std::string&>());
+        else
+            base::appendPercentEncoded(query, kvJSONString(value));
     }
+}
+
+std::string queryOf(const base::Json& dictionary, std::string_view leftOut = {}) {
+    std::string query;
+    appendQuery(query, dictionary, leftOut);
     return query;
 }
 
 }  // namespace
 
 void VADODRequestDataSource::addParam(base::Json value, const std::string& key) {
+    signedDataText_.reset();
     if (key.empty()) return;
     paramDict_[key] = value.is_null() ? base::Json(std::string()) : std::move(value);
 }
@@ -42,11 +52,13 @@ base::Json VADODRequestDataSource::getParamForKey(const std::string& key) const 
 }
 
 void VADODRequestDataSource::removeParamForKey(const std::string& key) {
+    signedDataText_.reset();
     if (!key.empty()) paramDict_.erase(key);
 }
 
 void VADODRequestDataSource::addOperationParam(const base::Json& value, const std::string& key,
                                                const std::string& operationKey) {
+    signedDataText_.reset();
     if (value.is_null() || key.empty() || operationKey.empty()) return;
     base::Json& inner = paramDict_[operationKey];
     if (!inner.is_object()) inner = base::Json::object();
@@ -64,6 +76,7 @@ base::Json VADODRequestDataSource::getOperationParamByParamKey(
 
 void VADODRequestDataSource::removeOperationParamByParamKey(const std::string& key,
                                                             const std::string& operationKey) {
+    signedDataText_.reset();
     if (key.empty() || operationKey.empty()) return;
     auto outer = paramDict_.find(operationKey);
     if (outer != paramDict_.end() && outer->is_object()) outer->erase(key);
@@ -85,19 +98,24 @@ std::string VADODRequestDataSource::dictToQueryString(const base::Json& dictiona
 }
 
 std::optional<std::string> VADODRequestDataSource::requestURL() {
-    std::string query;
+    std::string_view leftOut;
     if (!usePost) {
-        query = dictToQueryString(paramDict_);
     } else if (serverKind == Gateway) {
-        // The business data goes in the form, not the URL.
-        query = queryOf(paramDict_, "data");
+        leftOut = "data";  // the business data goes in the form, not the URL
     } else if (serverKind == OpenPlatform) {
         return mainURL;
     } else {
         return std::nullopt;
     }
-    if (query.empty()) return mainURL;
-    return mainURL + (mainURL.find('?') == std::string::npos ? "?" : "&") + query;
+    // The query is written straight after the endpoint and its separator, in one buffer.
+    std::string url;
+    url.reserve(mainURL.size() + 1 + 48 * paramDict_.size());  // most members take less
+    url += mainURL;
+    url += mainURL.find('?') == std::string::npos ? '?' : '&';
+    const size_t queryStart = url.size();
+    appendQuery(url, paramDict_, leftOut);
+    if (url.size() == queryStart) return mainURL;
+    return url;
 }
 
 std::optional<bool> VADODRequestDataSource::reuquestIsPost() {
@@ -111,11 +129,13 @@ VADODRequestDataSource::httpRequestHeader() {
 
 std::optional<std::vector<std::pair<std::string, std::string>>>
 VADODRequestDataSource::requestPostValue() {
+    std::optional<std::string> signedText = std::exchange(signedDataText_, std::nullopt);
     std::vector<std::pair<std::string, std::string>> fields;
     if (!usePost) return fields;
     if (serverKind == Gateway) {
         auto data = paramDict_.find("data");
-        if (data != paramDict_.end()) fields.emplace_back("data", kvJSONString(*data));
+        if (data != paramDict_.end())
+            fields.emplace_back("data", signedText ? std::move(*signedText) : kvJSONString(*data));
     } else if (serverKind == OpenPlatform) {
         for (const auto& [key, value] : paramDict_.items()) fields.emplace_back(key, wireText(value));
     }

@@ -34,6 +34,10 @@ public:
     void removeOperationParamByParamKey(const std::string& key, const std::string& operationKey);
     // Ignored unless both are non-empty.
     void addRequestHeader(const std::string& name, const std::string& value);
+    // The wire text of the "data" parameter that the sign was just made over: the gateway
+    // form of the next requestPostValue() sends it as it is instead of writing the object
+    // again. Forgotten when any parameter changes, and once the form has taken it.
+    void setSignedDataText(std::string text) { signedDataText_ = std::move(text); }
 
     // "k=v&k2=v2" in the object's key order; strings as they are, other values as their JSON
     // text (kvJSONString); both sides percent-encoded from UTF-8, every reserved character
@@ -47,7 +51,11 @@ public:
     std::optional<std::vector<std::pair<std::string, std::string>>> requestPostValue() override;
     std::optional<std::vector<VADODSendFileObject>> requestPostData() override;
 
-    base::Json& paramDict() { return paramDict_; }
+    // The parameters to change in place (which forgets the signed data text).
+    base::Json& paramDict() {
+        signedDataText_.reset();
+        return paramDict_;
+    }
     const base::Json& paramDict() const { return paramDict_; }
     std::vector<VADODSendFileObject>& sendFileObjectArray() { return files_; }
     std::vector<std::pair<std::string, std::string>>& requestHeaderDict() { return headers_; }
@@ -58,6 +66,7 @@ public:
 
 private:
     base::Json paramDict_ = base::Json::object();
+    std::optional<std::string> signedDataText_;
     std::vector<VADODSendFileObject> files_;
     std::vector<std::pair<std::string, std::string>> headers_;
 };

@@ -1,6 +1,7 @@
 #include "SDK/Gateway/VADODServer.h"
 
 #include <cmath>
+#include <utility>
 
 #include "SDK/Gateway/VADODCacheFile.h"
 #include "SDK/Gateway/VADODDebugLog.h"
@@ -58,7 +59,9 @@ std::shared_ptr<VADODRequestDataSource> VADODServer::vadodRequestDataSource() {
     return dataSource_;
 }
 
-const base::Json& VADODServer::params() { return vadodRequestDataSource()->paramDict(); }
+const base::Json& VADODServer::params() {
+    return std::as_const(*vadodRequestDataSource()).paramDict();
+}
 
 void VADODServer::setUseHTTPCache(bool on) {
     useHTTPCache_ = on;
@@ -140,12 +143,16 @@ void VADODServer::performDelegatFailSelector() {
 }
 
 void VADODServer::performReciveResponseHeaders(const base::Json& headers) {
-    responseHeaders = headers;
+    reportResponseHeaders(std::make_shared<const base::Json>(headers));
+}
+
+void VADODServer::reportResponseHeaders(std::shared_ptr<const base::Json> headers) {
+    responseHeaders = *headers;
     base::DispatchQueue::main()->async([self = shared_from_this(), headers] {
         if (auto d = self->delegate(); d && self->requestReciveResponseHeaders)
-            self->requestReciveResponseHeaders(*d, headers);
+            self->requestReciveResponseHeaders(*d, *headers);
     });
-    if (reciveResponseHeadersBlock) reciveResponseHeadersBlock(headers);
+    if (reciveResponseHeadersBlock) reciveResponseHeadersBlock(*headers);
 }
 
 void VADODServer::setProgress(float progress) {
@@ -212,10 +219,15 @@ void VADODServer::haveError(const std::optional<net::Error>& error) {
     vadodError = std::move(made);
 }
 
-void VADODServer::requestDidReceiveResponseHeaders(VADODRequest&, const base::Json& headers) {
+void VADODServer::requestDidReceiveResponseHeaders(VADODRequest& request,
+                                                   const base::Json& headers) {
     auto self = shared_from_this();
-    if (headers.is_object() && !headers.empty())
-        performReciveResponseHeaders(headers);  // keeps them as responseHeaders
-    else
+    if (headers.is_object() && !headers.empty()) {
+        // The wrapper's own headers are shared with the queued callback rather than copied.
+        reportResponseHeaders(&headers == &request.responseHeaders()
+                                  ? request.sharedResponseHeaders()
+                                  : std::make_shared<const base::Json>(headers));
+    } else {
         responseHeaders = headers;
+    }
 }

@@ -187,6 +187,8 @@ protected:
     // The wrapper's headers report: kept as responseHeaders and passed on when not empty.
     void requestDidReceiveResponseHeaders(VADODRequest& request,
                                           const base::Json& headers) override;
+    // Keeps the headers as responseHeaders and passes them on (performReciveResponseHeaders).
+    void reportResponseHeaders(std::shared_ptr<const base::Json> headers);
     // Leaves the live-request registry.
     void removeFromQueue();
     // The end of a request whose transfer failed: the transport error as vadodError, the

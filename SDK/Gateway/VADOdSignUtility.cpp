@@ -30,16 +30,38 @@ std::optional<std::string> VADOdSignUtility::getZozeSignWithParm(
     const std::optional<std::string>& ecode, const std::string& imei, const std::string& imsi,
     const std::string& timeStamp, const std::string& appKey, const std::string& appSecret,
     bool safeSecret) {
-    const std::string dataText = dataJSONText(data);
+    return getZozeSignWithDataText(dataJSONText(data), api, version, ecode, imei, imsi, timeStamp,
+                                   appKey, appSecret, safeSecret);
+}
+
+std::optional<std::string> VADOdSignUtility::getZozeSignWithDataText(
+    const std::string& dataText, const std::string& api, const std::string& version,
+    const std::optional<std::string>& ecode, const std::string& imei, const std::string& imsi,
+    const std::string& timeStamp, const std::string& appKey, const std::string& appSecret,
+    bool safeSecret) {
     if (safeSecret) {
         base::appLog("gateway sign: asked the outside secret manager");
         auto manager = KVSecretMgr::sharedInstance();
         if (!manager) return std::nullopt;
         return manager->getZozeSignWithParm(dataText, api, version, ecode, imei, imsi, timeStamp);
     }
+    const std::string& keyDigest = appKeyDigest(appKey);
+    const std::string dataDigest = base::md5Hex(dataText);
+    const bool withEcode = ecode && !ecode->empty();
+    // Written in one buffer of the right size, part after part.
     std::string text;
-    if (ecode && !ecode->empty()) text = *ecode + "&";
-    text += appSecret + "&" + appKeyDigest(appKey) + "&" + api + "&" + version + "&" + imei +
-            "&" + imsi + "&" + base::md5Hex(dataText) + "&" + timeStamp;
+    text.reserve((withEcode ? ecode->size() + 1 : 0) + appSecret.size() + keyDigest.size() +
+                 api.size() + version.size() + imei.size() + imsi.size() + dataDigest.size() +
+                 timeStamp.size() + 7);
+    if (withEcode) {
+        text += *ecode;
+        text += '&';
+    }
+    for (const std::string* part :
+         {&appSecret, &keyDigest, &api, &version, &imei, &imsi, &dataDigest}) {
+        text += *part;
+        text += '&';
+    }
+    text += timeStamp;
     return base::md5Hex(text);
 }

@@ -20,6 +20,13 @@ public:
         const std::string& imsi, const std::string& timeStamp, const std::string& appKey,
         const std::string& appSecret, bool safeSecret = false);
 
+    // The same, over the "data" object's wire text already made (dataJSONText).
+    static std::optional<std::string> getZozeSignWithDataText(
+        const std::string& dataText, const std::string& api, const std::string& version,
+        const std::optional<std::string>& ecode, const std::string& imei,
+        const std::string& imsi, const std::string& timeStamp, const std::string& appKey,
+        const std::string& appSecret, bool safeSecret = false);
+
     // The JSON text of a "data" object as it goes on the wire ("{}" when empty).
     static std::string dataJSONText(const base::Json& data);
 };

@@ -1,5 +1,6 @@
 // The gateway client's HTTP wrapper and its parameter source, against a loopback server.
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -10,6 +11,7 @@
 #include "base/AppLog.h"
 #include "SDK/Gateway/VADODDebugLog.h"
 #include "SDK/Gateway/VADODDownloadCache.h"
+#include "SDK/Gateway/VADODJSON.h"
 #include "SDK/Gateway/VADODRequest.h"
 #include "SDK/Gateway/VADODRequestDataSource.h"
 #include "net/HttpRequest.h"
@@ -126,6 +128,33 @@ TEST(VADODRequestDataSourceTest, PostFieldsByServerKind) {
     auto get = source("http://h/p", 2, false);
     fill(*get);
     EXPECT_EQ(get->requestPostValue(), Fields{});
+}
+
+// The text a sign was made over goes out as the data field once; a parameter changed after it
+// makes the form write the data as it stands, so stale bytes never go out.
+TEST(VADODRequestDataSourceTest, SignedDataTextIsSentOnceAndForgottenOnAnyChange) {
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+    auto s = source("http://h/p", 1, true);
+    s->addOperationParam("1", "a", "data");
+
+    s->setSignedDataText(R"({"a":"1"})");
+    EXPECT_EQ(s->requestPostValue(), (Fields{{"data", R"({"a":"1"})"}}));
+    EXPECT_EQ(s->requestPostValue(), (Fields{{"data", R"({"a":"1"})"}}));  // written afresh
+
+    const std::vector<std::function<void(VADODRequestDataSource&)>> changes = {
+        [](VADODRequestDataSource& d) { d.addOperationParam("2", "b", "data"); },
+        [](VADODRequestDataSource& d) { d.removeOperationParamByParamKey("b", "data"); },
+        [](VADODRequestDataSource& d) { d.addParam("t", "x"); },
+        [](VADODRequestDataSource& d) { d.removeParamForKey("x"); },
+        [](VADODRequestDataSource& d) { d.paramDict()["data"]["c"] = "3"; },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        s->setSignedDataText("stale");
+        changes[i](*s);
+        const auto fields = s->requestPostValue();
+        ASSERT_TRUE(fields && fields->size() == 1) << i;
+        EXPECT_EQ(fields->front().second, kvJSONString(s->paramDict()["data"])) << i;
+    }
 }
 
 TEST(VADODRequestDataSourceTest, ParameterEditingRules) {
