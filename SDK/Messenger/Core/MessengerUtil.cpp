@@ -294,9 +294,20 @@ std::shared_ptr<store::ManagedObject> MessengerUtil::insertDoderedMessage(
     row->setValueForKey("mimeType", store::Value(message.mimeType));
     row->setObjectForKey("session", session);
 
-    // A message that arrives late does not replace a newer latest message.
+    // A message that arrives late does not replace a newer latest message. Of two of the same
+    // time from one sender, the one the server numbered later is the latest, whichever arrived
+    // first (a greeting and an answer sent in one second arrive in either order); otherwise
+    // the later arrival is.
     auto latest = session->objectForKey("latestMessage");
-    if (!latest || latest->valueForKey("time").toDate().timeIntervalSince1970() <= message.time.timeIntervalSince1970()) {
+    bool newest = !latest;
+    if (latest) {
+        const double latestTime = latest->valueForKey("time").toDate().timeIntervalSince1970();
+        const double time = message.time.timeIntervalSince1970();
+        newest = latestTime < time ||
+                 (latestTime == time && (message.messageId == 0 || latest->stringForKey("senderId") != sender ||
+                                         latest->valueForKey("messageId").toInt64() < id));
+    }
+    if (newest) {
         session->setValueForKey("latestTime", store::Value(message.time));
         session->setObjectForKey("latestMessage", row);
     }

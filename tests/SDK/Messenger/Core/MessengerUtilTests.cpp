@@ -69,6 +69,12 @@ TEST_F(MessengerUtilTest, InsertsKeepOneRowPerServerMessageAndTheNewestAsLatest)
     auto same = util.insertDoderedMessage(incoming(7, 1000), session, true, &inserted);
     EXPECT_EQ(session->objectForKey("latestMessage"), same);
     EXPECT_DOUBLE_EQ(session->valueForKey("latestTime").toDate().timeIntervalSince1970(), 1000);
+    // One of that time the sender numbered before it, arriving after it, is not: the latest is
+    // the last of the stored conversation, as a greeting and an answer of one second show.
+    auto numberedBefore = util.insertDoderedMessage(incoming(4, 1000), session, true, &inserted);
+    ASSERT_NE(numberedBefore, nullptr);
+    EXPECT_TRUE(inserted);
+    EXPECT_EQ(session->objectForKey("latestMessage"), same);
 
     // Another user's store counts from its own rows, even without a logout between.
     becomeUser("rorivorucarol");
@@ -78,7 +84,7 @@ TEST_F(MessengerUtilTest, InsertsKeepOneRowPerServerMessageAndTheNewestAsLatest)
     EXPECT_EQ(mine->valueForKey("index").toInt64(), 1);
     becomeUser("rorivorualice");
     auto back = util.insertDoderedMessage(incoming(8, 3000), util.getDoderedSessionById("rorivorubob"), true, &inserted);
-    EXPECT_EQ(back->valueForKey("index").toInt64(), 4);
+    EXPECT_EQ(back->valueForKey("index").toInt64(), 5);
 }
 
 TEST_F(MessengerUtilTest, LocalIdsCarryTheMarkTheServerSecondAndADistinctSequence) {
