@@ -22,6 +22,7 @@
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "support/Golden.h"
+#include "support/Sanitizers.h"
 #include "support/TestEnvironment.h"
 #include "ui/Image.h"
 #include "ui/Layer.h"
@@ -758,10 +759,12 @@ TEST_F(AnimationDirectorTest, LinesSettingOnePictureOverAndOverNeverHoldTheMainL
     EXPECT_EQ(director->program()->scenes.at(0)->imageLoadCount(), 2u) << "once for the package name, once for the path";
     // Bounds far above what the work takes on a loaded machine (the longest task is the one
     // that decodes the picture) and far below the seconds a line took when every step read
-    // and decoded it.
-    EXPECT_LT(took, 2.0);
-    EXPECT_LT(director->largestPassSeconds(), 0.25);
-    EXPECT_LT(longestGap, 0.25);
+    // and decoded it. A sanitizer slows the decode several times over, and a line that
+    // decoded at every step would still take minutes under it.
+    const double slack = test::underSanitizer() ? 4 : 1;
+    EXPECT_LT(took, 2.0 * slack);
+    EXPECT_LT(director->largestPassSeconds(), 0.25 * slack);
+    EXPECT_LT(longestGap, 0.25 * slack);
     EXPECT_GT(turns, 1);
 }
 
