@@ -1,12 +1,14 @@
 #include "UI/FrontPage/BannerScrollView.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "Assist/ZDImage.h"
 #include "Assist/ZDURLCache.h"
 #include "Logic/Gateway/JsonCellData.h"
 #include "UI/Kit/ZDPageControl.h"
 #include "UI/Kit/ZDStyledCell.h"
+#include "base/FileManager.h"
 #include "base/Timer.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -52,6 +54,31 @@ void BannerScrollView::initElements() {
     addSubview(pageControl_);
 }
 
+namespace {
+
+// The app's own picture in a file, decoded once for the process and shared through the named
+// pictures' table, as a named picture is: each home page made anew would otherwise decode the
+// same file on the main loop. The key holds the file's time and size, so a file replaced since
+// is read again.
+std::shared_ptr<ui::Image> sharedFilePicture(const std::string& file) {
+    const auto modified = base::modificationDate(file);
+    const auto size = base::fileSize(file);
+    if (!modified || !size)
+        return ui::Image::withContentsOfFile(file);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "|%.6f|%llu", modified->timeIntervalSince1970(),
+                  static_cast<unsigned long long>(*size));
+    const std::string key = file + stamp;
+    auto manager = ZDImageManager::sharedManager();
+    if (auto image = manager->imageForKey(key))
+        return image;
+    auto image = ui::Image::withContentsOfFile(file);
+    manager->setImage(image, key);
+    return image;
+}
+
+}  // namespace
+
 // A wrap copy's picture, from where the item's own cell takes it: a file only where the cell
 // may read one (the app's own logo banner, a picture of the package), else the URL cache. The
 // carousel is built again as each banner's picture lands, so a file is read once and kept. A
@@ -66,7 +93,7 @@ void BannerScrollView::showPicture(const ZDStyledCell& item, const std::vector<s
     if (!file.empty()) {
         std::shared_ptr<ui::Image>& kept = filePictures_[file];
         if (!kept)
-            kept = ui::Image::withContentsOfFile(file);
+            kept = sharedFilePicture(file);
         picture = kept;
     } else if (!item.jsonCell->localImage) {
         const std::string url = item.jsonCell->image;

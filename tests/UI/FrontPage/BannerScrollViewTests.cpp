@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "Assist/UIImageEX.h"
 #include "Assist/ZDURLCache.h"
 #include "Logic/Gateway/JsonCellData.h"
 #include "UI/Kit/ZDPageControl.h"
 #include "UI/Kit/ZDStyledCell.h"
+#include "base/Date.h"
+#include "base/FileManager.h"
 #include "base/Sandbox.h"
 #include "base/Timer.h"
 #include "support/TestEnvironment.h"
@@ -190,6 +193,38 @@ TEST_F(BannerScrollViewTest, WrapCopiesReadTheAppsOwnFileOnceAndNoFileADocumentN
     EXPECT_EQ(again[0], first[0]) << "read once";
     EXPECT_FALSE(first[1]);
     EXPECT_FALSE(again[1]);
+}
+
+// The app's own file is decoded once for the process: the carousel of a home page made anew
+// shares the picture the last one decoded; a file replaced since is read again.
+TEST_F(BannerScrollViewTest, ANewCarouselSharesTheDecodedFileUntilTheFileChanges) {
+    const std::string logo = base::Sandbox::pathForResource("darev_banner_main_banner1@2x", "png");
+    ASSERT_FALSE(logo.empty());
+    const std::string file = base::appendPath(base::Sandbox::root(), "banner-logo-copy@2x.png");
+    ASSERT_TRUE(std::filesystem::copy_file(logo, file, std::filesystem::copy_options::overwrite_existing));
+    auto logoCopy = [&] {
+        build(2);
+        items[0]->jsonCell->setLocalImage(file);
+        carousel->buildScrollBanner(items);
+        for (const auto& view : carousel->scrollView()->subviews())
+            if (auto copy = std::dynamic_pointer_cast<ui::ImageView>(view))
+                return copy->image();  // the first banner's wrap copy
+        return std::shared_ptr<ui::Image>();
+    };
+    const auto first = logoCopy();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(logoCopy(), first) << "decoded once, shared by the next page";
+
+    auto smaller = ui::Image::withContentsOfFile(logo);
+    ASSERT_TRUE(smaller);
+    const auto png = UIImageEX::scaleToSize(smaller, {32, 14})->pngData();
+    ASSERT_TRUE(png);
+    ASSERT_TRUE(base::writeFileAtomically(file, *png));
+    ASSERT_TRUE(base::setModificationDate(file, base::Date(1000)));
+    const auto replaced = logoCopy();
+    ASSERT_TRUE(replaced);
+    EXPECT_NE(replaced, first);
+    EXPECT_EQ(replaced->size(), ui::Size(32, 14)) << "the new file's picture";
 }
 
 // A downloaded picture is never decoded on the main loop: the copy of a banner whose picture
