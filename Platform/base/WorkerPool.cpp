@@ -50,6 +50,10 @@ void WorkerPool::submit(OnceClosure job) {
     s.jobs.push_back(std::move(job));
     // Idle threads take queued jobs one each; start a thread for a job no idle one will take.
     if (static_cast<int>(s.jobs.size()) <= s.idle || s.threads >= kMaxThreads) {
+        // Told after the lock is let go: a thread woken under it would only wait for the lock
+        // again, and the submitting thread (the main loop, mostly) would be switched out to
+        // let it run. The state outlives every thread, and the job is queued under the lock.
+        guard.unlock();
         s.wake.notify_one();
         return;
     }
