@@ -309,6 +309,103 @@ void clipToDrawnPixels(const Layer& layer, cairo_t* cr, bool withShadow) {
     cairo_clip(cr);
 }
 
+// Edges of a box in device pixels (left < right, top < bottom when it holds anything).
+struct DeviceBox {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    DeviceBox intersection(const DeviceBox& o) const {
+        return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+    }
+    bool isEmpty() const { return !(left < right && top < bottom); }
+};
+
+// A coordinate as cairo rasterises it: on its grid of 1/256 of a pixel.
+double onCairoGrid(double v) { return std::round(v * 256) / 256; }
+
+// An axis-aligned space that keeps its directions: rectangles stay rectangles on the pixel grid.
+bool isAxisAligned(const AffineTransform& t) { return t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0; }
+
+DeviceBox deviceBox(const AffineTransform& toDevice, const Rect& r) {
+    const Point a = toDevice.apply(Point{r.minX(), r.minY()}), b = toDevice.apply(Point{r.maxX(), r.maxY()});
+    return {a.x, a.y, b.x, b.y};
+}
+
+// Whether `sub` is drawn straight into its superlayer's surface at full strength: not faded,
+// masked or shadowed (each of those composites it through a group of its own).
+bool drawsStraight(const Layer& sub) {
+    return !sub.isHidden() && sub.opacity() >= 1 && !sub.mask() &&
+           !(sub.shadowOpacity() > 0 && !sub.shadowColor().isClear());
+}
+
+// Whether a layer drawn below `layer` paints every pixel of `needed` (whole device pixels)
+// with an opaque colour: a square-cornered fill of its own, drawn straight down a chain of
+// axis-aligned layers, each pixel of `needed` wholly inside it and inside the clips on the
+// way (`clip`, device pixels; a rounded clip ends the search there). `budget` bounds the
+// layers looked at.
+bool paintedOverBelow(const Layer& layer, const AffineTransform& toDevice, const DeviceBox& clip,
+                      const DeviceBox& needed, int depth, int& budget) {
+    for (const auto& sub : layer.sublayers()) {
+        if (--budget < 0)
+            return false;
+        if (!drawsStraight(*sub))
+            continue;
+        const AffineTransform toSub = sub->transformToSuperlayer();
+        if (!isAxisAligned(toSub))
+            continue;
+        const AffineTransform subToDevice = toSub.concat(toDevice);
+        const DeviceBox box = deviceBox(subToDevice, sub->bounds());
+        const Color& colour = sub->backgroundColor();
+        if (colour.alpha >= 1 && !colour.pattern && sub->cornerRadius() <= 0) {
+            // The pixels the fill covers whole, as cairo rasterises its edges.
+            const DeviceBox covered = box.intersection(clip);
+            if (std::ceil(onCairoGrid(covered.left)) <= needed.left && std::ceil(onCairoGrid(covered.top)) <= needed.top &&
+                std::floor(onCairoGrid(covered.right)) >= needed.right &&
+                std::floor(onCairoGrid(covered.bottom)) >= needed.bottom)
+                return true;
+        }
+        if (depth <= 0 || (sub->masksToBounds() && sub->cornerRadius() > 0))
+            continue;
+        const DeviceBox subClip = sub->masksToBounds() ? clip.intersection(box) : clip;
+        if (!subClip.isEmpty() && paintedOverBelow(*sub, subToDevice, subClip, needed, depth - 1, budget))
+            return true;
+    }
+    return false;
+}
+
+// Whether the layer's background fill would be painted over on every pixel it touches by a
+// layer below it before anything could show it: then it need not be drawn, and the pixels
+// stay the same. Only whole-pixel cases count: an axis-aligned space, a clip of whole-pixel
+// rectangles, a square-cornered fill.
+bool backgroundPaintedOver(const Layer& layer, cairo_t* cr) {
+    if (layer.sublayers().empty() || layer.cornerRadius() > 0)
+        return false;
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    const AffineTransform toDevice = cairo_support::fromCairo(matrix);
+    if (!isAxisAligned(toDevice))
+        return false;
+    // The clip as whole device pixels: cairo lists it only when it is made of them.
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    const bool oneBox = list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 1;
+    DeviceBox clip;
+    if (oneBox) {
+        const cairo_rectangle_t& r = list->rectangles[0];
+        clip = deviceBox(toDevice, Rect(r.x, r.y, r.width, r.height));
+    }
+    cairo_rectangle_list_destroy(list);
+    if (!oneBox)
+        return false;
+    const DeviceBox box = deviceBox(toDevice, layer.bounds());
+    const DeviceBox drawn = box.intersection(clip);
+    if (drawn.isEmpty())
+        return false;
+    // Every pixel the fill touches, antialiased edges included.
+    const DeviceBox needed{std::floor(onCairoGrid(drawn.left)), std::floor(onCairoGrid(drawn.top)),
+                           std::ceil(onCairoGrid(drawn.right)), std::ceil(onCairoGrid(drawn.bottom))};
+    const DeviceBox sublayerClip = layer.masksToBounds() ? drawn : clip;
+    int budget = 64;
+    return paintedOverBelow(layer, toDevice, sublayerClip, needed, 4, budget);
+}
+
 }  // namespace
 
 // Renders layers with raw cairo; a friend of Layer for its drawing cache.
@@ -375,7 +472,7 @@ void LayerRenderer::render(Layer& layer, cairo_t* cr) {
 void LayerRenderer::drawContent(Layer& layer, cairo_t* cr) {
     Rect b = layer.bounds();
     double radius = layer.cornerRadius();
-    if (!layer.backgroundColor().isClear()) {
+    if (!layer.backgroundColor().isClear() && !backgroundPaintedOver(layer, cr)) {
         cairo_save(cr);
         roundedRectPath(cr, b, radius);
         setCairoSource(cr, layer.backgroundColor());

@@ -203,6 +203,74 @@ TEST_F(SnapshotTest, LayerPropertiesShowAsThePlatformDrawsThem) {
     }
 }
 
+// A background that an opaque layer below it paints over is left undrawn; wherever the cover
+// lets any of it through (a part-pixel edge, a see-through colour, a fade, a rounded corner, a
+// clip on the way down) it shows as it did.
+TEST_F(SnapshotTest, ABackgroundShowsWhereverTheLayersOverItLetItThrough) {
+    struct Case {
+        const char* what;
+        std::function<void(View& red)> cover;  // over a red 40 × 40 view on white
+        std::vector<std::pair<Point, Rgba>> probes;
+        double scale = 1;
+    };
+    auto blue = [] { return colored({0, 0, 40, 40}, Color::rgba(0, 0, 1)); };
+    const Rgba kPurple{128, 0, 127, 255};
+    const Case cases[] = {
+        {"a whole cover, two levels down through a clear view",
+         [&](View& red) {
+             auto clear = View::create({0, 0, 40, 40});
+             clear->addSubview(blue());
+             red.addSubview(clear);
+         },
+         {{{0, 0}, kBlue}, {{39, 39}, kBlue}}},
+        {"a cover ending half a pixel short",
+         [&](View& red) { red.addSubview(colored({0, 0, 39.5, 40}, Color::rgba(0, 0, 1))); },
+         {{{20, 20}, kBlue}, {{39, 20}, kPurple}}},
+        {"a see-through cover", [&](View& red) { red.addSubview(colored({0, 0, 40, 40}, Color::rgba(0, 0, 1, 0.5))); },
+         {{{20, 20}, kPurple}}},
+        {"a faded cover",
+         [&](View& red) {
+             auto cover = blue();
+             cover->setAlpha(0.5);
+             red.addSubview(cover);
+         },
+         {{{20, 20}, kPurple}}},
+        {"a rounded cover",
+         [&](View& red) {
+             auto cover = blue();
+             cover->layer()->setCornerRadius(10);
+             red.addSubview(cover);
+         },
+         {{{0, 0}, kRed}, {{20, 20}, kBlue}}},
+        {"a cover inside a smaller clipping view",
+         [&](View& red) {
+             auto clip = View::create({0, 0, 20, 40});
+             clip->setClipsToBounds(true);
+             clip->addSubview(blue());
+             red.addSubview(clip);
+         },
+         {{{10, 20}, kBlue}, {{30, 20}, kRed}}},
+        {"a cover half a point off at scale 2 lies on whole pixels",
+         [&](View& red) {
+             auto clear = View::create({0.5, 0, 40, 40});
+             clear->addSubview(colored({-0.5, 0, 40, 40}, Color::rgba(0, 0, 1)));
+             red.addSubview(clear);
+         },
+         {{{0, 0}, kBlue}, {{79, 79}, kBlue}},
+         2},
+    };
+    for (const auto& c : cases) {
+        auto root = colored({0, 0, 40, 40}, Color::whiteColor());
+        auto red = colored({0, 0, 40, 40}, Color::rgba(1, 0, 0));
+        c.cover(*red);
+        root->addSubview(red);
+        auto image = ui::snapshotView(*root, c.scale);
+        ASSERT_TRUE(image) << c.what;
+        for (const auto& [at, expected] : c.probes)
+            EXPECT_TRUE(pixelIs(*image, at, expected)) << c.what;
+    }
+}
+
 TEST_F(SnapshotTest, ContentsGoWhereTheGravityPutsThem) {
     using G = ui::ContentsGravity;
     struct Case {
