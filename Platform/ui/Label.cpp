@@ -26,12 +26,6 @@ void applyFontScale(AttributedString& text, const Font& font, double scale) {
     }
 }
 
-double singleLineWidth(const AttributedString& text) {
-    TextContainer container;
-    container.maximumNumberOfLines = 1;
-    return TextLayout(text, container).size().width;
-}
-
 }  // namespace
 
 std::shared_ptr<Label> Label::create(const Rect& frame) {
@@ -163,6 +157,13 @@ double Label::effectiveFontSize() const {
     return found;
 }
 
+double Label::singleLineWidth(const AttributedString& text) const {
+    // Through the kept layout: the size that fits is drawn next, and its line is made here.
+    TextContainer container;
+    container.maximumNumberOfLines = 1;
+    return layoutFor(text, container).size().width;
+}
+
 double Label::shrunkFontSize(const AttributedString& text, double width) const {
     double size = font_.pointSize;
     double natural = singleLineWidth(text);
@@ -213,13 +214,15 @@ TextContainer normalised(TextContainer container) {
 // measured to its text and drawn in its bounds), moved where that alignment places it.
 std::optional<double> layoutServes(const TextLayout& layout, const TextContainer& made, const TextContainer& wanted) {
     auto equal = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
-    if (made.maximumNumberOfLines != wanted.maximumNumberOfLines || made.lineBreakMode != wanted.lineBreakMode)
+    // A container without a mode of its own lays out in the text's: the mode used is compared.
+    const ParagraphStyle style = layout.text().attributesAtIndex(0).paragraphStyle.value_or(ParagraphStyle{});
+    if (made.maximumNumberOfLines != wanted.maximumNumberOfLines ||
+        made.lineBreakMode.value_or(style.lineBreakMode) != wanted.lineBreakMode.value_or(style.lineBreakMode))
         return std::nullopt;
     if (equal(made.width, wanted.width) && equal(made.height, wanted.height))
         return 0.0;
     if (layout.isTruncated() || layout.lines().empty())
         return std::nullopt;
-    const ParagraphStyle style = layout.text().attributesAtIndex(0).paragraphStyle.value_or(ParagraphStyle{});
     const Size size = layout.size();
     const bool allLinesFit = layout.lines().size() == 1 || size.height <= wanted.height + 1e-9;
     if (style.alignment != TextAlignment::Left) {

@@ -94,6 +94,8 @@ private:
     mutable std::optional<KeptLayout> keptLayout_;
     // The size a shrinking single line is drawn at, found for this text, width and limits.
     double shrunkFontSize(const AttributedString& text, double width) const;
+    // The width of the text on one line of any length (laid out as the kept layout).
+    double singleLineWidth(const AttributedString& text) const;
     struct KeptFontSize {
         AttributedString text;
         double width = 0;
