@@ -36,6 +36,68 @@ cairo_surface_t* uprightSurface(const Image& image) {
 
 using namespace cairo_support;
 
+namespace {
+
+// Whether `value` is a whole number.
+bool whole(double value) { return std::isfinite(value) && value == std::floor(value); }
+
+// The tile drawn at the density the device shows it at, when the device maps the tile's pixels
+// onto whole pixels from a whole-pixel origin at an exact factor (a picture at 1x on a 2x
+// screen): a fill then repeats these pixels as they are, where it would sample the small tile
+// anew for each of its pixels, and each pixel comes out the same, as the tile is sampled at the
+// same points. Sets `userToTile` for it. nullptr when the device does not map the tile so (a
+// rotation or skew, a fractional origin, a factor of 1, one a fixed-point sample cannot hold
+// exactly, a large tile).
+cairo_surface_t* tileAtDeviceDensity(cairo_t* cr, cairo_surface_t* tile, double tileScale,
+                                     cairo_matrix_t* userToTile) {
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    // The pixels drawn to: the user space through the target's own scale and offset.
+    double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    const double xx = ctm.xx * scaleX, yy = ctm.yy * scaleY;
+    const double x0 = ctm.x0 * scaleX + offsetX, y0 = ctm.y0 * scaleY + offsetY;
+    if (ctm.xy != 0 || ctm.yx != 0 || xx <= 0 || yy <= 0 || !whole(x0) || !whole(y0))
+        return nullptr;
+    const double fx = xx / tileScale, fy = yy / tileScale;  // device pixels per tile pixel
+    if (fx == 1 && fy == 1)
+        return nullptr;
+    // Samples are placed at 16.16 fixed point: the step from one device pixel to the next in
+    // the tile must be exact there, for both fills to sample the same points.
+    if (!whole(std::ldexp(1 / fx, 16)) || !whole(std::ldexp(1 / fy, 16)))
+        return nullptr;
+    const double width = cairo_image_surface_get_width(tile) * fx;
+    const double height = cairo_image_surface_get_height(tile) * fy;
+    if (!whole(width) || !whole(height) || width < 1 || height < 1 || width * height > (1 << 20))
+        return nullptr;
+    cairo_surface_t* dense =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height));
+    if (cairo_surface_status(dense) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(dense);
+        return nullptr;
+    }
+    cairo_t* c = cairo_create(dense);
+    cairo_pattern_t* source = cairo_pattern_create_for_surface(tile);
+    cairo_pattern_set_extend(source, CAIRO_EXTEND_REPEAT);
+    cairo_matrix_t denseToTile;
+    cairo_matrix_init_scale(&denseToTile, 1 / fx, 1 / fy);
+    cairo_pattern_set_matrix(source, &denseToTile);
+    cairo_set_source(c, source);
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(c);
+    cairo_pattern_destroy(source);
+    cairo_destroy(c);
+    cairo_surface_flush(dense);
+    // User space to the dense tile, one tile pixel a device pixel; the phase stays the
+    // user-space origin's, a whole pixel.
+    cairo_matrix_init_scale(userToTile, xx, yy);
+    return dense;
+}
+
+}  // namespace
+
 void cairo_support::setImagePatternSource(cairo_t* cr, const Image& image, double alpha) {
     cairo_surface_t* tile = uprightSurface(image);
     if (alpha < 1) {
@@ -49,12 +111,16 @@ void cairo_support::setImagePatternSource(cairo_t* cr, const Image& image, doubl
         cairo_surface_destroy(tile);
         tile = faded;
     }
+    double scale = image.scale() > 0 ? image.scale() : 1;
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, scale, scale);
+    if (cairo_surface_t* dense = tileAtDeviceDensity(cr, tile, scale, &m)) {
+        cairo_surface_destroy(tile);
+        tile = dense;
+    }
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
     cairo_surface_destroy(tile);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-    cairo_matrix_t m;
-    double scale = image.scale() > 0 ? image.scale() : 1;
-    cairo_matrix_init_scale(&m, scale, scale);
     cairo_pattern_set_matrix(pattern, &m);
     cairo_set_source(cr, pattern);
     cairo_pattern_destroy(pattern);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -393,6 +394,61 @@ TEST(GraphicsContext, PatternColoursTileTheirImage) {
     c->addLineTo({2, 1});
     c->strokePath();
     EXPECT_PIXEL(*c, 0, 0, (Rgba{255, 0, 0, 128})) << "strokes tile too, faded by the alpha";
+}
+
+// A pattern colour fills each pixel with the tile sampled there, whether the fill first draws
+// the tile at the screen's density (a whole-pixel origin at a factor a sample step holds
+// exactly: 1x tiles on a 2x screen) or samples the small tile itself: every byte is the same
+// as the plain repeated tile's fill.
+TEST(GraphicsContext, PatternFillsMatchTheTileSampledAtEachPixel) {
+    struct Case {
+        double deviceScale, tileScale;
+        double originX, originY;  // device pixels
+        double alpha;
+    };
+    const Case cases[] = {
+        {2, 1, 0, 0, 1},   {2, 1, 3, 128, 1}, {2, 1, 0.5, 0, 1}, {3, 1, 0, 0, 1},
+        {4, 2, 1, 2, 1},   {2, 1, 0, 0, 0.5}, {1, 1, 2, 2, 1},   {2, 2, 1, 1, 1},
+    };
+    const ui::Rgba a{200, 30, 30, 255}, b{20, 180, 40, 255}, c{10, 20, 220, 128}, d{250, 250, 0, 255};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << k.deviceScale << " tile " << k.tileScale << " origin "
+                                        << k.originX << "," << k.originY << " alpha " << k.alpha);
+        auto tile = graphicstest::imageOf(3, 2, {a, b, c, d, c, a}, k.tileScale);
+        ASSERT_TRUE(tile);
+        auto fill = [&](bool reference) {
+            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 48, 300);
+            cairo_t* cr = cairo_create(surface);
+            cairo_translate(cr, k.originX, k.originY);
+            cairo_scale(cr, k.deviceScale, k.deviceScale);
+            if (reference) {
+                cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3, 2);
+                cairo_t* copy = cairo_create(pixels);
+                cairo_set_source_surface(copy, tile->surface(), 0, 0);
+                cairo_paint_with_alpha(copy, k.alpha);
+                cairo_destroy(copy);
+                cairo_pattern_t* pattern = cairo_pattern_create_for_surface(pixels);
+                cairo_surface_destroy(pixels);
+                cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+                cairo_matrix_t m;
+                cairo_matrix_init_scale(&m, k.tileScale, k.tileScale);
+                cairo_pattern_set_matrix(pattern, &m);
+                cairo_set_source(cr, pattern);
+                cairo_pattern_destroy(pattern);
+            } else {
+                ui::setCairoSource(cr, Color::patternImage(tile), k.alpha);
+            }
+            cairo_rectangle(cr, 0, 0, 40 / k.deviceScale, 160 / k.deviceScale);
+            cairo_fill(cr);
+            cairo_destroy(cr);
+            cairo_surface_flush(surface);
+            const unsigned char* data = cairo_image_surface_get_data(surface);
+            std::vector<unsigned char> bytes(data, data + cairo_image_surface_get_stride(surface) * 300);
+            cairo_surface_destroy(surface);
+            return bytes;
+        };
+        EXPECT_EQ(fill(false), fill(true));
+    }
 }
 
 TEST(GraphicsContext, WrapsACairoContextAndLeavesItAsFound) {
