@@ -47,7 +47,8 @@ bool whole(double value) { return std::isfinite(value) && value == std::floor(va
 // anew for each of its pixels, and each pixel comes out the same, as the tile is sampled at the
 // same points. Sets `userToTile` for it. nullptr when the device does not map the tile so (a
 // rotation or skew, a fractional origin, a factor of 1, one a fixed-point sample cannot hold
-// exactly, a large tile).
+// exactly, a tile of over 256 x 256 pixels drawn so: it is drawn at each fill, and a small fill
+// of a large tile would pay for the whole tile).
 cairo_surface_t* tileAtDeviceDensity(cairo_t* cr, cairo_surface_t* tile, double tileScale,
                                      cairo_matrix_t* userToTile) {
     cairo_matrix_t ctm;
@@ -70,7 +71,7 @@ cairo_surface_t* tileAtDeviceDensity(cairo_t* cr, cairo_surface_t* tile, double 
         return nullptr;
     const double width = cairo_image_surface_get_width(tile) * fx;
     const double height = cairo_image_surface_get_height(tile) * fy;
-    if (!whole(width) || !whole(height) || width < 1 || height < 1 || width * height > (1 << 20))
+    if (!whole(width) || !whole(height) || width < 1 || height < 1 || width * height > 256 * 256)
         return nullptr;
     cairo_surface_t* dense =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height));
