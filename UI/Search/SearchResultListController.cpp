@@ -69,6 +69,7 @@ std::shared_ptr<SearchResultListController> SearchResultListController::initItem
     page->setKeyword(keyword);
     page->varDownloader_ = VariableOrderDownloader::create(20);
     page->varDownloader_->useMemoryCache = true;
+    page->varDownloader_->convertDataToImage = true;  // decoded off the main thread
     page->varDownloader_->downloadCache = ZDURLCache::permanenceCache();
     page->varDownloader_->delegate = page;
     page->varDownloader_->itemFinishedSelector = [weak](const ZDCacheObject& object, const std::any&) {

@@ -176,6 +176,7 @@ void UniversalItemListViewController::viewDidLoad() {
             if (auto list = weak.lock()) list->loadImageFinished(object, userInfo);
         };
         varDownloader_->useMemoryCache = true;
+        varDownloader_->convertDataToImage = true;  // decoded off the main thread
         varDownloader_->downloadCache = ZDURLCache::permanenceCache();
         // The rows in sight fetch their pictures together, as many at once as the network
         // queue runs, rather than each waiting for the one before.

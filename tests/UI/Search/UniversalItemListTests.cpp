@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Assist/ZDConfig.h"
+#include "Assist/ZDURLCache.h"
 #include "Logic/Gateway/KVItemListEX.h"
 #include "SearchFixture.h"
 #include "UI/Detail/DetailController.h"
@@ -415,6 +416,9 @@ TEST_F(UniversalItemListTest, RowsShowTheirPicturesFromTheImageServer) {
         };
         const auto placeholder = picture();
         EXPECT_TRUE(env.runUntil([&] { return picture() && picture() != placeholder; })) << style;
+        // Decoded by the downloader off the main loop: memory holds the picture, not its bytes.
+        const std::string asked = item_cells::pictureURL(*page[0], ItemListCell::kPictureSide);
+        EXPECT_TRUE(ZDURLCache::sharedCache()->decodedImageWithUrl(asked)) << style;
     }
 }
 
