@@ -59,9 +59,11 @@ std::string ZDDownloadCache::baseURLForURL(const std::string& url) const {
 
 std::string ZDDownloadCache::fileNameForURL(const std::string& url, bool headers) const {
     std::string base = baseURLForURL(url);
-    if (base.empty())
-        return "";
-    std::string key = keyForURL(base);
+    return base.empty() ? "" : fileNameForBaseURL(base, keyForURL(base), headers);
+}
+
+std::string ZDDownloadCache::fileNameForBaseURL(const std::string& base, const std::string& key,
+                                                bool headers) {
     if (key.empty())
         return "";
     return key + "." + (headers ? std::string(kHeadersExtension) : bodyExtension(base));
@@ -73,20 +75,25 @@ std::string ZDDownloadCache::entryKeyForURL(const std::string& url) const {
 }
 
 std::string ZDDownloadCache::pathToCachedResponseDataForURL(const std::string& url) const {
-    std::lock_guard guard(accessLock());
-    std::string name = fileNameForURL(url, false);
-    if (name.empty())
-        return "";
-    writePendingLocked(entryKeyForURL(url));
-    return pathToFile(name);
+    return cachedPathForURL(url, false);
 }
 
 std::string ZDDownloadCache::pathToCachedResponseHeadersForURL(const std::string& url) const {
+    return cachedPathForURL(url, true);
+}
+
+// The URL's base and key are made once for the file name and the waiting writes: a look-up
+// of the URL cache asks both disk caches for each picture, on the main loop for some pages.
+std::string ZDDownloadCache::cachedPathForURL(const std::string& url, bool headers) const {
     std::lock_guard guard(accessLock());
-    std::string name = fileNameForURL(url, true);
+    const std::string base = baseURLForURL(url);
+    if (base.empty())
+        return "";
+    const std::string key = keyForURL(base);
+    const std::string name = fileNameForBaseURL(base, key, headers);
     if (name.empty())
         return "";
-    writePendingLocked(entryKeyForURL(url));
+    writePendingLocked(key);
     return pathToFile(name);
 }
 

@@ -59,6 +59,10 @@ protected:
 private:
     // "<key>.<extension>" of a URL, "" when no URL can be made of it.
     std::string fileNameForURL(const std::string& url, bool headers) const;
+    // The same of a URL's base URL and its key ("" when the key is).
+    static std::string fileNameForBaseURL(const std::string& base, const std::string& key, bool headers);
+    // The stored body's or headers' path of a URL, after its waiting replies are written.
+    std::string cachedPathForURL(const std::string& url, bool headers) const;
     std::string storePathForRequest(const net::HttpRequest& request, bool headers) const;
     // The key of the files `url` is filed under, "" when no URL can be made of it.
     std::string entryKeyForURL(const std::string& url) const;

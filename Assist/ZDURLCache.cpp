@@ -278,6 +278,16 @@ std::shared_ptr<ui::Image> ZDURLCache::decodedImageWithUrl(const std::string& ur
     return url.empty() ? nullptr : memoryObject(url).image();
 }
 
+bool ZDURLCache::holdsDataWithUrl(const std::string& url) {
+    if (url.empty())
+        return false;
+    if (!memoryObject(url).isNil())
+        return isUsableURL(url);
+    // A text from which no URL can be made has no path in either disk cache.
+    return !permanenceCache()->pathToCachedResponseDataForURL(url).empty() ||
+           !lastmodifyCache()->pathToCachedResponseDataForURL(url).empty();
+}
+
 bool ZDURLCache::cacheExistWithUrl(const std::string& url, unsigned type) {
     std::string text = url;
     if (auto strategy = imageQualityStrategy(); strategy && !text.empty())

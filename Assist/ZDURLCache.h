@@ -96,6 +96,11 @@ public:
     // addMemoryCache is put into memory. Nil when nothing is found or no URL can be made.
     ZDCacheObject dataWithUrl(const std::string& url, bool addMemoryCache = true,
                               bool useDiskCache = true);
+    // Whether dataWithUrl may find something for the URL: memory holds an object under the
+    // URL text exactly as given, or a disk cache a stored body for it. Reads and decodes
+    // nothing, and counts no hit or miss: the main loop asks it before it has a picture read
+    // and decoded on the worker (imageWithUrlInBackground) or downloads it.
+    bool holdsDataWithUrl(const std::string& url);
     // Whether the memory layer (bit kCacheTypeMemory), the disk layers (kCacheTypeDisk) or
     // either (0) hold the URL, mapped to its base URL by the installed strategy.
     bool cacheExistWithUrl(const std::string& url, unsigned type);

@@ -238,6 +238,15 @@ TEST_F(URLCacheTest, BackgroundLookUpsDecodeOnAWorkerAndTellWhatTheyFound) {
     EXPECT_EQ(cache->decodedImageWithUrl(picture), nullptr);  // on disk only
     EXPECT_EQ(cache->decodedImageWithUrl(bomb), nullptr);     // data, left undecoded
     EXPECT_TRUE(cache->dataWithUrl(bomb, true, false).isData());
+    // Whether a look-up may find something, without reading, decoding or counting.
+    const uint32_t hits = cache->hitNum(), misses = cache->missNum();
+    EXPECT_TRUE(cache->holdsDataWithUrl(picture));
+    EXPECT_TRUE(cache->holdsDataWithUrl(bomb));
+    EXPECT_FALSE(cache->holdsDataWithUrl(none));
+    EXPECT_FALSE(cache->holdsDataWithUrl(""));
+    EXPECT_EQ(cache->decodedImageWithUrl(picture), nullptr);
+    EXPECT_EQ(cache->hitNum(), hits);
+    EXPECT_EQ(cache->missNum(), misses);
 
     struct Arrival {
         std::shared_ptr<ui::Image> image;
