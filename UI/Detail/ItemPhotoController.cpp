@@ -115,6 +115,7 @@ void ItemPhotoController::buildScrollView() {
         varDownloader_->downloadCache = ZDURLCache::permanenceCache();
     }
     varDownloader_->removeAllTasks();
+    ++pagesBuilt_;
 
     const double w = pageWidth();
     auto placeholder = ZDImage::imageNamed(ZDNavigationBar::themeLib().imgDefault520);
@@ -135,13 +136,14 @@ void ItemPhotoController::buildScrollView() {
         addBlurOverlay(*page);
         if (i >= 0 && i < n) {
             const std::string& url = imageUrls_[static_cast<size_t>(i)];
-            if (auto image = cache->imageWithUrl(url)) {
+            if (auto image = cache->decodedImageWithUrl(url)) {
                 imageView->setImage(image);
                 setBlurOverlay(image, i);
                 cached.emplace_back(i, image);
+            } else if (cache->holdsDataWithUrl(url)) {
+                readCachedPicture(i);
             } else {
-                varDownloader_->addTask(NSURLEX::URLWithStringAddingPercentEscapes(url).value_or(url));
-                varDownloader_->startTaskAtIndex(varDownloader_->count() - 1, i);
+                downloadPicture(i);
             }
         }
         x += w;
@@ -150,6 +152,39 @@ void ItemPhotoController::buildScrollView() {
         setFakeImage(index, image);
     scrollView_->setContentSize({(n + 2) * w, w});
     setShowAtIndex(0, false);
+}
+
+// A picture the URL cache holds undecoded (as data, or on disk) is read and decoded on the
+// cache's worker, so the main loop decodes no downloaded picture, and shown when it lands;
+// the placeholder shows until then. One that does not decode is downloaded after all.
+void ItemPhotoController::readCachedPicture(int index) {
+    std::weak_ptr<ItemPhotoController> weak = self();
+    ZDURLCache::sharedCache()->imageWithUrlInBackground(
+        imageUrls_[static_cast<size_t>(index)], true,
+        [weak, build = pagesBuilt_, index](std::shared_ptr<ui::Image> image, bool) {
+            auto controller = weak.lock();
+            if (!controller || controller->pagesBuilt_ != build)
+                return;  // gone, or its pages were built anew since
+            if (image)
+                controller->showPicture(image, index);
+            else
+                controller->downloadPicture(index);
+        });
+}
+
+void ItemPhotoController::downloadPicture(int index) {
+    const std::string& url = imageUrls_[static_cast<size_t>(index)];
+    varDownloader_->addTask(NSURLEX::URLWithStringAddingPercentEscapes(url).value_or(url));
+    varDownloader_->startTaskAtIndex(varDownloader_->count() - 1, index);
+}
+
+void ItemPhotoController::showPicture(const std::shared_ptr<ui::Image>& image, int index) {
+    auto imageView = getImgViewAtIndex(index);
+    if (!imageView)
+        return;
+    imageView->setImage(image);
+    setBlurOverlay(image, index);
+    setFakeImage(index, image);
 }
 
 void ItemPhotoController::addBlurOverlay(ui::View& page) {
@@ -211,17 +246,13 @@ void ItemPhotoController::loadImageFinished(const ZDCacheObject& object, const s
     const int* index = std::any_cast<int>(&userInfo);
     if (object.isNil() || !index || *index < 0 || *index >= count())
         return;
-    auto imageView = getImgViewAtIndex(*index);
-    if (!imageView)
-        return;
-    auto image = ZDURLCache::sharedCache()->imageWithUrl(imageUrls_[static_cast<size_t>(*index)], true, true);
+    // The copy the URL cache's memory holds decoded, else the downloader's own (decoded on its
+    // worker): the main loop decodes nothing.
+    auto image = ZDURLCache::sharedCache()->decodedImageWithUrl(imageUrls_[static_cast<size_t>(*index)]);
     if (!image)
         image = object.image();
-    if (!image)
-        return;
-    imageView->setImage(image);
-    setBlurOverlay(image, *index);
-    setFakeImage(*index, image);
+    if (image)
+        showPicture(image, *index);
 }
 
 std::shared_ptr<ZDImageView> ItemPhotoController::getImgViewAtIndex(int index) {

@@ -7,8 +7,9 @@
 // Contract: main thread only. Made by create(urls); the view is built on first access. The
 // strip holds n + 2 pages for the indexes -1 … n (page i at x = (i + 1) × W, tagged i + 100,
 // its image view tagged 1000 and, on system 5 or later, its blur strip tagged 4000); pages -1
-// and n are the wrap-around copies. Pictures come from the URL cache, or are downloaded one
-// by one; the downloader's callbacks hold the controller weakly.
+// and n are the wrap-around copies. Pictures come from the URL cache (at once when decoded in
+// its memory, else read and decoded on its worker), or are downloaded one by one; the cache's
+// and the downloader's callbacks hold the controller weakly.
 #pragma once
 
 #include <any>
@@ -88,6 +89,9 @@ private:
     void setBlurOverlay(const std::shared_ptr<ui::Image>& image, int index);
     void setFakeImage(int index, const std::shared_ptr<ui::Image>& image);
     void handleEnd(ui::ScrollView& scrollView);
+    void readCachedPicture(int index);
+    void downloadPicture(int index);
+    void showPicture(const std::shared_ptr<ui::Image>& image, int index);
 
     std::vector<std::string> imageUrls_;
     std::vector<std::shared_ptr<ui::Image>> bluredImages_;  // nullptr until made
@@ -97,4 +101,5 @@ private:
     int32_t showingImageIndex_ = -1;
     std::shared_ptr<ui::ScrollView> scrollView_;
     std::shared_ptr<ui::Label> indicatorLbl_;
+    uint64_t pagesBuilt_ = 0;  // how often the pages were built: older cache reads are not heeded
 };

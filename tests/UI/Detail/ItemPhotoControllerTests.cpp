@@ -4,17 +4,23 @@
 // blurred strip under the title that only a picture reaching into it gets.
 #include "UI/Detail/ItemPhotoController.h"
 
+#include <any>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Assist/VariableOrderDownloader.h"
+#include "Assist/ZDImage.h"
 #include "Assist/ZDURLCache.h"
 #include "Logic/Gateway/KVImageUtilEX.h"
+#include "UI/Kit/ThemeLib.h"
 #include "UI/Kit/ZDImageView.h"
+#include "UI/Kit/ZDNavigationBar.h"
 #include "base/Device.h"
+#include "base/DispatchQueue.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
 #include "sandbox/MarketplaceSandbox.h"
@@ -211,6 +217,53 @@ TEST_F(ItemPhotoTest, DownloadsFillPagesAndWrapCopies) {
     EXPECT_EQ(pager->getBlurImgViewAtIndex(3)->image(), pager->bluredImages()[0]);
     EXPECT_EQ(pager->getImgViewAtIndex(1)->image(), placeholder);
     EXPECT_EQ(pager->getShowImages().size(), 3u);  // the placeholder counts; the wrap copy does not
+}
+
+// A picture the URL cache holds undecoded, on disk or as data in memory, is decoded on the
+// cache's worker: the pages are built with the placeholder and get the picture (and its blur
+// strip) when it lands, without a download; data that is no picture is downloaded after all.
+TEST_F(ItemPhotoTest, UndecodedCachedPicturesAreDecodedOffTheMainLoop) {
+    base::DispatchQueue::setWorkerMode(base::WorkerMode::Threads);
+    sandbox::MarketplaceSandbox server{
+        sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")}};
+    ASSERT_TRUE(server.start()) << server.error();
+    const std::string base = server.baseURL() + "/img/";
+    const std::vector<std::string> urls{base + "mug.jpg", base + "tote.png", base + "missing.jpg"};
+    auto cache = ZDURLCache::sharedCache();
+    {
+        auto first = show({urls[0]});
+        auto placeholder = first->getImgViewAtIndex(0)->image();
+        ASSERT_TRUE(env.runUntil([&] { return first->getImgViewAtIndex(0)->image() != placeholder; }));
+        first->view()->removeFromSuperview();
+    }
+    cache->clearMemoryCache();  // the first picture is on disk only
+    cache->addUrl(KVImageUtilEX::getImageUrl310(urls[1]),
+                  ui::encodeJPEG(ui::Bitmap(310, 310, {200, 30, 30, 255}), 0.95).value());
+    cache->addUrl(KVImageUtilEX::getImageUrl310(urls[2]), base::Data{'n', 'o'});  // no picture
+
+    auto pager = ItemPhotoController::create(urls);
+    window->addSubview(pager->view());
+    const auto placeholder = ZDImage::imageNamed(ZDNavigationBar::themeLib().imgDefault520);
+    ASSERT_TRUE(placeholder);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pager->getImgViewAtIndex(i)->image(), placeholder) << "decoded on the main loop: " << i;
+    EXPECT_EQ(pager->varDownloader()->count(), 0u);
+    ASSERT_TRUE(env.runUntil([&] {
+        return pager->getImgViewAtIndex(0)->image() != placeholder && pager->getImgViewAtIndex(1)->image() != placeholder &&
+               pager->varDownloader()->count() == 1;
+    }));
+    env.runUntilIdle();
+    EXPECT_EQ(pager->getImgViewAtIndex(0)->image(), cache->decodedImageWithUrl(pager->imageUrls()[0]));
+    EXPECT_EQ(pager->getImgViewAtIndex(1)->image(), cache->decodedImageWithUrl(pager->imageUrls()[1]));
+    EXPECT_EQ(pager->getImgViewAtIndex(1)->image()->size(), ui::Size(310, 310));
+    EXPECT_EQ(pager->getImgViewAtIndex(3)->image(), pager->getImgViewAtIndex(0)->image());
+    EXPECT_EQ(pager->getBlurImgViewAtIndex(3)->image(), pager->bluredImages()[0]);
+    EXPECT_TRUE(pager->bluredImages()[0]);
+    EXPECT_TRUE(pager->bluredImages()[1]);
+    EXPECT_EQ(pager->getImgViewAtIndex(2)->image(), placeholder);  // not on the image road either
+    EXPECT_EQ(pager->varDownloader()->count(), 1u);                 // only the data that is no picture
+    EXPECT_EQ(pager->varDownloader()->taskArray()[0]->userInfo.type(), typeid(int));
+    EXPECT_EQ(std::any_cast<int>(pager->varDownloader()->taskArray()[0]->userInfo), 2);
 }
 
 }  // namespace
