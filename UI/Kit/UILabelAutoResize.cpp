@@ -22,6 +22,12 @@ bool isOneLine(const std::string& text) {
     }
     return true;
 }
+// Whether the label measures its text on one line of any length as the text alone in its
+// font measures: it has no attributed runs of its own and no width of its own to wrap at.
+bool measuresOneLineAsGiven(const ui::Label& label) {
+    return (label.numberOfLines() == 1 || label.preferredMaxLayoutWidth <= 0) &&
+           label.attributedText() == ui::AttributedString(label.text());
+}
 }  // namespace
 
 void autoResizeWidth(ui::Label& label) {
@@ -48,7 +54,12 @@ void autoResize(ui::Label& label) {
     }
     // One line is as tall wrapped at its own width as unbroken: one measuring gives both.
     ui::Rect frame = label.frame();
-    frame.size = label.text().empty() ? ui::Size{0, 0} : ui::sizeWithFont(label.text(), label.font());
+    if (label.text().empty())
+        frame.size = {0, 0};
+    else if (measuresOneLineAsGiven(label))
+        frame.size = label.sizeThatFits({0, 0});  // the label keeps the layout for its drawing
+    else
+        frame.size = ui::sizeWithFont(label.text(), label.font());
     label.setFrame(frame);
 }
 

@@ -188,6 +188,48 @@ TEST(AutoResizeTest, SizesTheMeasuredSideAndKeepsTheRest) {
     EXPECT_EQ(label->frame().size, ui::Size(0, 0));
 }
 
+// A line sized to its text is measured through the label, which keeps that layout for its
+// drawing: the size is the text's in its font, and the line draws as a label given that
+// frame by hand draws it, whatever the alignment, break mode and line count.
+TEST(AutoResizeTest, OneLineSizedThroughTheLabelDrawsAsTheTextMeasuredAlone) {
+    test::TestEnvironment env;
+    struct Case {
+        ui::TextAlignment alignment;
+        ui::LineBreakMode mode;
+        int lines;
+        double preferredWidth;
+        std::string text;
+    };
+    const Case cases[] = {
+        {ui::TextAlignment::Left, ui::LineBreakMode::TruncateTail, 1, 0, "¥128.00"},
+        {ui::TextAlignment::Center, ui::LineBreakMode::TruncateMiddle, 1, 0, "价格 Price"},
+        {ui::TextAlignment::Right, ui::LineBreakMode::WordWrap, 0, 0, "one line of words"},
+        {ui::TextAlignment::Left, ui::LineBreakMode::WordWrap, 0, 40, "wraps at its preferred width"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto configure = [&](ui::Label& label) {
+            label.setFont(ui::Font::systemFont(17));
+            label.setTextAlignment(c.alignment);
+            label.setLineBreakMode(c.mode);
+            label.setNumberOfLines(c.lines);
+            label.preferredMaxLayoutWidth = c.preferredWidth;
+            label.setText(c.text);
+        };
+        auto sized = ui::Label::create({3, 4, 0, 0});
+        configure(*sized);
+        UILabelAutoResize::autoResize(*sized);
+        EXPECT_EQ(sized->frame(), ui::Rect({3, 4}, ui::sizeWithFont(c.text, sized->font())));
+        auto byHand = ui::Label::create(sized->frame());
+        configure(*byHand);
+        const ui::Bitmap expected = ui::snapshotView(*byHand, 2)->bitmap();
+        const ui::Bitmap drawn = ui::snapshotView(*sized, 2)->bitmap();
+        ASSERT_EQ(drawn.width, expected.width);
+        ASSERT_EQ(drawn.height, expected.height);
+        EXPECT_TRUE(drawn.pixels == expected.pixels);
+    }
+}
+
 // Pixel rows (at the screen's scale) that hold a red pixel in column `x`.
 std::vector<int> redRows(const ui::Image& image, int x) {
     const ui::Bitmap bitmap = image.bitmap();
