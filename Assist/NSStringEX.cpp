@@ -1,5 +1,6 @@
 #include "Assist/NSStringEX.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Assist/Utf8Chars.h"
@@ -78,7 +79,15 @@ std::string md5Value(std::string_view self) {
     return base::md5Hex(self.substr(0, self.find('\0')));
 }
 
-std::string trim(std::string_view self) { return trimPattern().replaceAll(self, ""); }
+std::string trim(std::string_view self) {
+    // An ASCII text that starts and ends with a visible character has nothing to trim and
+    // comes back as it is: a URL, mostly, trimmed for every look-up of the caches.
+    auto visible = [](char c) { return c > 0x20 && c < 0x7F; };
+    if (!self.empty() && visible(self.front()) && visible(self.back()) &&
+        std::all_of(self.begin(), self.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(self);
+    return trimPattern().replaceAll(self, "");
+}
 
 std::string decodeHtmlUnicodeCharacters(std::string_view self) {
     static const base::Regex& pattern = *new base::Regex("\\&#([\\d]+);");

@@ -45,6 +45,15 @@ TEST(NSStringEXTest, DigestTrimAndSearch) {
 
     EXPECT_EQ(trim(" \t\r\n a b \n\u3000"), "a b");
     EXPECT_EQ(trim("   "), "");
+    EXPECT_EQ(trim(""), "");
+    // Texts that start and end with a visible ASCII character come back as they are; any
+    // other edge still goes through the pattern.
+    EXPECT_EQ(trim("http://h/a b.jpg_310x310.jpg"), "http://h/a b.jpg_310x310.jpg");
+    EXPECT_EQ(trim("a\x01\x1F b"), "a\x01\x1F b");
+    EXPECT_EQ(trim("a\n"), "a");
+    EXPECT_EQ(trim("\x0B" "a\x0C"), "a");
+    EXPECT_EQ(trim("a\xC2\x85"), "a");  // U+0085 at the end
+    EXPECT_EQ(trim("\xE4\xB8\xAD"), "\xE4\xB8\xAD");
     EXPECT_EQ(stringByRemovingControlCharacters("a\x01" "b\tc\u200Bd"), "abcd");
     EXPECT_EQ(stringByRemovingControlCharacters("plain"), "plain");
 
