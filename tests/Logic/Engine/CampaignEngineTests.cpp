@@ -197,7 +197,9 @@ TEST_F(ClubEngine, TakenCouponsAreAmongTheShoppersCouponsAfterARestartToo) {
             EXPECT_GT(list[at]->endTime->timeIntervalSince1970(), base::Clock::now());
         }
         // The coupons held before follow them.
-        if (list.size() > 2) EXPECT_EQ(list[2]->shopName, firstShop);
+        if (list.size() > 2) {
+            EXPECT_EQ(list[2]->shopName, firstShop);
+        }
     };
     ASSERT_NO_FATAL_FAILURE(check(usable()));
 
